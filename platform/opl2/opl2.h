@@ -1,0 +1,38 @@
+#pragma once
+// The Yamaha YM3812 (OPL2): register writes in at exact chip clocks, samples out at the chip's
+// native rate (master clock 3,579,545 Hz / 72). Pure computation: no threads, no I/O, no globals.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace opl2 {
+
+inline constexpr uint32_t MasterClockHz = 3'579'545;
+inline constexpr uint32_t ClocksPerSample = 72;
+
+class Chip {
+public:
+    Chip();
+
+    // Back to the power-on state of the reference (time 0, every register 0).
+    void reset();
+
+    // One bus write strobe at chip clock `clock`. Clocks never go backwards, and a write is never
+    // stamped before the first sample not yet generated (clock >= 72 * samplesGenerated()).
+    void writeAddress(uint64_t clock, uint8_t value);
+    void writeData(uint64_t clock, uint8_t value);
+
+    // The status byte as read at chip clock `clock` (timer flags and IRQ bit), taking into
+    // account every write up to that clock, whether or not its samples are generated yet.
+    uint8_t readStatus(uint64_t clock);
+
+    // Generates the next `count` samples, applying queued writes at their clocks.
+    void generate(int16_t* out, size_t count);
+
+    uint64_t samplesGenerated() const;
+
+    // The register file as the last data writes left it (what a driver test reads back).
+    uint8_t registerValue(uint8_t address) const;
+};
+
+}  // namespace opl2
