@@ -1,0 +1,55 @@
+#pragma once
+// The 8253/8254 interval timer, channel 0 (IRQ 0). It counts down at 1,193,182 Hz, one count
+// every 12 crystal ticks; a divisor of 0 stands for 65536. As on the PC, writing the control
+// word stops the count and writing the complete count starts it afresh from that moment, so
+// the next expiry is exactly divisor x 12 ticks after the last byte of the count was written.
+//
+//   port 0x43 control word: bits 7-6 counter (00 = channel 0), bits 5-4 access
+//                           (00 latch, 01 low byte, 10 high byte, 11 low then high),
+//                           bits 3-1 mode, bit 0 BCD (not supported: binary)
+//   port 0x40 channel 0 count (write) / current or latched count (read)
+//
+// Modes 2 and 3 (rate generator, square wave) repeat; the BIOS uses mode 3. Other modes are
+// treated as repeating too (the programs never use them).
+
+#include "platform/pc/port_bus.h"
+
+namespace pc {
+
+class Pit final : public PortDevice {
+public:
+    static constexpr uint32_t BiosDivisor = 65536;
+
+    Pit();
+
+    // Time of the next expiry of channel 0, or UINT64_MAX while it is stopped.
+    Ticks nextExpiry() const { return running_ ? nextExpiry_ : UINT64_MAX; }
+    // Counts the expiries up to `time` and moves past them; returns how many there were.
+    uint64_t takeExpiries(Ticks time);
+
+    uint32_t divisor() const { return divisor_; }
+    Ticks periodTicks() const { return Ticks(divisor_) * TicksPerTimerCount; }
+
+    // Starts channel 0 at `divisor` as if the BIOS had programmed it at time `time`.
+    void start(uint32_t divisor, Ticks time);
+
+    uint8_t readPort(uint16_t port, Ticks time) override;
+    void writePort(uint16_t port, uint8_t value, Ticks time) override;
+
+private:
+    uint16_t countAt(Ticks time) const;
+
+    uint8_t accessMode_ = 3;
+    uint8_t mode_ = 3;
+    bool running_ = false;
+    bool lowWritten_ = false;  // access mode 3: the low byte came, the high byte is next
+    uint8_t lowByte_ = 0;
+    bool latched_ = false;
+    uint16_t latch_ = 0;
+    bool readHighNext_ = false;
+    uint32_t divisor_ = BiosDivisor;
+    Ticks periodStart_ = 0;
+    Ticks nextExpiry_ = 0;
+};
+
+}  // namespace pc
