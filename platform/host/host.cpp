@@ -1,0 +1,1 @@
+// The host layer is built from its subfolders (terminal/, live/).
