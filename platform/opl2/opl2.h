@@ -2,8 +2,13 @@
 // The Yamaha YM3812 (OPL2): register writes in at exact chip clocks, samples out at the chip's
 // native rate (master clock 3,579,545 Hz / 72). Pure computation: no threads, no I/O, no globals.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+
+#include "platform/opl2/bus.h"
+#include "platform/opl2/engine.h"
+#include "platform/opl2/timers.h"
 
 namespace opl2 {
 
@@ -31,8 +36,22 @@ public:
 
     uint64_t samplesGenerated() const;
 
-    // The register file as the last data writes left it (what a driver test reads back).
+    // The register file as the last data writes left it (what a driver test reads back). The
+    // channel aliases read as the channel register they write; numbers the chip lacks read 0.
     uint8_t registerValue(uint8_t address) const;
+
+private:
+    struct ShadowRestore {
+        uint8_t number = 0, value = 0;
+        bool valid = false;
+    };
+    void restoreShadow();
+
+    Engine engine_;
+    BusInterface bus_;
+    Timers statusTimers_;
+    std::array<uint8_t, 256> written_{};
+    ShadowRestore lastLanding_;
 };
 
 }  // namespace opl2

@@ -1,0 +1,85 @@
+#pragma once
+// The chip's core: eighteen slots processed one per cycle, the accumulator and the DAC word,
+// fed by the register events of the bus interface.
+//
+// Timeline of one sample n (cycle c = 0-17): stage 1 of slot c reads its registers, steps its
+// envelope and phase and looks up its waveform; its value is added to the accumulator in cycle
+// c + 2; in cycle c the modulation input of slot c + 1 is prepared (a carrier gets its
+// modulator's value of this sample, a modulator its feedback). In cycle 17 the accumulator is
+// latched (output sample n + 1) and restarts, so slots 15-17 reach the output a sample later
+// than slots 0-14.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/opl2/bus.h"
+#include "platform/opl2/envelope.h"
+#include "platform/opl2/register_file.h"
+#include "platform/opl2/rhythm.h"
+#include "platform/opl2/timers.h"
+
+namespace opl2 {
+
+class Engine {
+public:
+    Engine();
+    void reset();
+
+    EventQueue& events() { return events_; }
+    Timers& timers() { return timers_; }
+
+    // Renders `count` output samples.
+    void generate(int16_t* out, size_t count);
+
+    uint64_t sample() const { return sample_; }
+
+private:
+    struct Operator {
+        uint32_t phase = 0;   // 19-bit accumulator; lookup phase P = bits 18-9
+        uint16_t level = SilentLevel;
+        EnvelopeState state = EnvelopeState::Release;
+        int16_t output = 0;   // value of its last stage 1, 13-bit one's complement
+        bool muted = true;    // its last envelope step found it silent: adds nothing
+    };
+    struct Channel {
+        int16_t history1 = 0, history2 = 0;  // modulator values of the two previous samples
+        bool additive = false;               // CNT as the modulator read it
+    };
+    struct ChannelLanding {
+        uint64_t cycle;
+        uint8_t channel, field, oldValue;
+    };
+    struct SampleGlobals {
+        int tremolo = 0;          // Tv, 0-105
+        int vibrato = 0;          // position 0-7
+        EnvelopeTimer timer;
+        int hiHatNoise = 0, snareNoise = 0;
+        bool compositeSineKey = false;
+    };
+
+    SampleGlobals globalsOf(uint64_t n);
+    int32_t runSampleByCycle();
+    void applyEvent(const RegisterEvent& e, int cycleInSample);
+    uint8_t channelByteAt(int channel, ChannelField field, uint64_t cycle) const;
+    void processSlot(int slot, uint64_t cycle, const SampleGlobals& g, bool rhythmKeys);
+    void prepareModulation(int slot, uint64_t sampleBase);
+    int32_t contribution(int slot, bool rhythm) const;
+
+    RegisterFile registers_;
+    std::array<Operator, SlotCount> operators_{};
+    std::array<Channel, ChannelCount> channels_{};
+    std::array<uint16_t, SlotCount> modulation_{};  // 10-bit phase offset prepared for each slot
+    RhythmBits rhythmBits_;
+    int32_t accumulator_ = 0;
+    uint32_t noise_ = NoiseAtSampleZero;
+    uint64_t sample_ = 0;
+    int16_t nextOutput_ = 0;  // DAC word of the total latched in the last rendered sample
+
+    EventQueue events_;
+    Timers timers_;  // a copy of the timers run along with rendering, for the CSM key pulse
+    std::array<ChannelLanding, 32> landings_{};
+    size_t landingCount_ = 0;  // total ever recorded; ring index = count % size
+};
+
+}  // namespace opl2

@@ -1,0 +1,48 @@
+#pragma once
+// Register logs, format version 2: a text file of bus writes with their exact chip clocks.
+//
+//   # comment            a comment line; blank lines are ignored as well
+//   a RR                 address port write of RR (hex) at the current time
+//   d VV                 data port write of VV (hex) at the current time
+//   c N                  advance the current time by N chip clocks (decimal)
+//   s N                  advance by N samples (72 N clocks)
+//   w RR VV              a RR, c 24, d VV, c 84: a safely spaced write (108 clocks)
+//
+// Time starts at 0 at power-on. The log covers end time / 72 (rounded down) samples.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace opl2 {
+
+class Chip;
+
+struct BusWrite {
+    uint64_t clock = 0;
+    bool data = false;  // false: address port, true: data port
+    uint8_t value = 0;
+};
+
+struct RegisterLog {
+    std::vector<BusWrite> writes;  // in clock order
+    uint64_t endClock = 0;
+    uint64_t sampleCount() const { return endClock / 72; }
+};
+
+struct RegisterLogResult {
+    bool ok = false;
+    RegisterLog log;
+    int errorLine = 0;      // 1-based line of the first malformed command
+    std::string error;      // what is wrong with it
+};
+
+RegisterLogResult parseRegisterLog(std::string_view text);
+
+// Plays the log into a fresh chip state (the chip is reset first), generating every sample the
+// log covers into `out` (resized to sampleCount()).
+void renderRegisterLog(const RegisterLog& log, Chip& chip, std::vector<int16_t>& out);
+
+}  // namespace opl2
