@@ -78,3 +78,8 @@ size_t packPatternBytes(bool percussive, const uint8_t* unpacked, uint8_t* out);
 // Data that ends before the pattern is complete leaves the remaining entries empty; returns false
 // then (the pattern was short), true when the data covered every entry.
 bool unpackPatternBytes(bool percussive, const uint8_t* packed, size_t size, uint8_t* out);
+
+// Bytes of `packed` (of `size` bytes) that one whole pattern's entries take, or 0 when the data
+// ends before every entry is decoded. The playback engine reads patterns without a bound, so
+// stored data must pass this test.
+size_t packedPatternExtent(bool percussive, const uint8_t* packed, size_t size);

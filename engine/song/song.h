@@ -19,6 +19,7 @@
 
 #include "engine/song/instruments.h"
 #include "engine/song/pattern.h"
+#include "platform/dos/files.h"
 
 #include <array>
 #include <cstddef>
@@ -135,11 +136,11 @@ public:
     void copyFieldsFrom(const SongFields& fields);
 
 private:
-    bool loadNative(int file, bool allocate);  // file positioned at offset 48
-    bool importHsc(int file, bool allocate);   // file positioned at its start
-    bool readInstruments(int file, bool allocate);
-    bool readPatterns(int file, bool allocate);
-    bool readSongText(int file);
+    bool loadNative(dos::Handle file, bool allocate);  // file positioned at offset 48
+    bool importHsc(dos::Handle file, bool allocate);   // file positioned at its start
+    bool readInstruments(dos::Handle file, bool allocate);
+    bool readPatterns(dos::Handle file, bool allocate);
+    bool readSongText(dos::Handle file);
     void freeSongText();
 
     ErrorCode lastError_ = ErrorCode::None;
