@@ -1,0 +1,65 @@
+#pragma once
+// Draws the text page on the terminal: the PC attribute of each cell as ANSI colours (the 16
+// foregrounds, the 8 backgrounds, bit 7 as blinking text), the characters through the code page,
+// the hardware cursor placed and shaped. It remembers what the terminal shows and writes only
+// the cells that changed, all of a frame as one string for one write.
+//
+// When the terminal is smaller than the mode needs, it asks the terminal once to grow (the
+// xterm window-size request, CSI 8 ; rows ; columns t) and shows a centred notice until the
+// terminal is large enough; then the page comes back whole. A larger terminal shows the page
+// at its top left.
+
+#include "platform/host/terminal/code_page.h"
+#include "platform/host/terminal/cursor_style.h"
+#include "platform/host/terminal/screen_snapshot.h"
+#include "platform/host/terminal/size_notice.h"
+#include "platform/host/terminal/terminal_profile.h"
+
+#include <array>
+#include <string>
+
+namespace host::terminal {
+
+// The SGR sequence for a PC attribute byte.
+std::string attributeSequence(const TerminalProfile& profile, uint8_t attribute);
+
+class ScreenRenderer {
+public:
+    explicit ScreenRenderer(TerminalProfile profile = {}, CodePage codePage = CodePage::Cp437);
+
+    // The terminal's size (also its first report): the next frame draws everything anew.
+    void setTerminalSize(TerminalSize size);
+    TerminalSize terminalSize() const { return size_; }
+    // The terminal's contents are unknown (after it was handed to another program): the next
+    // frame draws everything anew.
+    void invalidate();
+
+    // The bytes that turn what the terminal shows into `screen`; empty when nothing changed.
+    std::string frame(const ScreenSnapshot& screen);
+
+private:
+    enum class Shows { Unknown, Page, Notice };
+
+    void drawNotice(std::string& out, TerminalSize needed);
+    void drawCells(std::string& out, const ScreenSnapshot& screen, bool everything);
+    void drawCursor(std::string& out, const ScreenSnapshot& screen);
+    void moveTo(std::string& out, int column, int row);
+    void showCursor(std::string& out, bool visible);
+
+    TerminalProfile profile_;
+    CodePage codePage_;
+    TerminalSize size_{PageColumns, 25};
+
+    // What the terminal shows, as far as it is known.
+    Shows shows_ = Shows::Unknown;
+    TerminalSize noticeFor_;
+    int shownRows_ = 0;
+    std::array<uint16_t, PageColumns * MaxPageRows> shown_{};
+    int attribute_ = -1;          // the SGR in force, -1 unknown
+    int column_ = -1, row_ = -1;  // the terminal's cursor, -1 unknown
+    int cursorVisible_ = -1;      // 0 hidden, 1 shown, -1 unknown
+    CursorStyle cursorStyle_ = CursorStyle::Hidden;  // Hidden: not set yet
+    TerminalSize resizeAsked_;    // the size last asked of the terminal
+};
+
+}  // namespace host::terminal

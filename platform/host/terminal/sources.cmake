@@ -1,0 +1,9 @@
+# The terminal front end: the text page on the terminal's screen, the terminal's keys as the
+# PC's scan codes, and the terminal given back intact on every way out.
+list(APPEND HOST_SOURCES
+  terminal/code_page.cpp
+  terminal/cursor_style.cpp
+  terminal/screen_renderer.cpp
+  terminal/screen_snapshot.cpp
+  terminal/size_notice.cpp
+  terminal/terminal_profile.cpp)
