@@ -1,4 +1,6 @@
 quell_test(host_terminal_tests
   SOURCES
     terminal/tests/code_page_test.cpp
+    terminal/tests/fake_terminal.cpp
+    terminal/tests/screen_renderer_test.cpp
   DEPS host)
