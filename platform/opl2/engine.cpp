@@ -45,6 +45,14 @@ void Engine::reset() {
     events_.clear();
     timers_.reset();
     landingCount_ = 0;
+    lastChannelLandingCycle_ = 0;
+    anyChannelLanding_ = false;
+    slotCache_ = {};
+    channelCache_ = {};
+    dirtySlots_ = 0x3FFFF;
+    cachedVibrato_ = -1;
+    allAtRest_ = false;
+    anyKey_ = false;
 }
 
 Engine::SampleGlobals Engine::globalsOf(uint64_t n) {
@@ -63,8 +71,20 @@ Engine::SampleGlobals Engine::globalsOf(uint64_t n) {
 void Engine::generate(int16_t* out, size_t count) {
     for (size_t i = 0; i < count; ++i) {
         out[i] = nextOutput_;
-        nextOutput_ = dacOutput(runSampleByCycle());
+        if (!canRenderInOnePass()) {
+            allAtRest_ = false;
+            nextOutput_ = dacOutput(runSampleByCycle());
+        } else if (silentSampleAllowed()) {
+            runSilentSample();
+            nextOutput_ = 0;
+        } else {
+            nextOutput_ = dacOutput(runSampleOnePass());
+        }
     }
+}
+
+bool Engine::isSilent() const {
+    return nextOutput_ == 0 && events_.empty() && silentSampleAllowed();
 }
 
 uint8_t Engine::channelByteAt(int channel, ChannelField field, uint64_t cycle) const {
@@ -79,6 +99,7 @@ uint8_t Engine::channelByteAt(int channel, ChannelField field, uint64_t cycle) c
 }
 
 void Engine::applyEvent(const RegisterEvent& e, int cycleInSample) {
+    markDirty(e);
     switch (e.target.kind) {
         case RegisterTarget::Kind::Nowhere: {
             if (e.number == 0xBD && cycleInSample == 0 && !registers_.rhythmMode() && (e.value & 0x20)) {
@@ -94,6 +115,8 @@ void Engine::applyEvent(const RegisterEvent& e, int cycleInSample) {
             landings_[landingCount_ % landings_.size()] =
                 ChannelLanding{e.cycle, e.target.index, e.target.field, old};
             ++landingCount_;
+            lastChannelLandingCycle_ = e.cycle;
+            anyChannelLanding_ = true;
             registers_.setChannelByte(e.target.index, field, e.value);
             break;
         }

@@ -8,6 +8,12 @@
 // modulator's value of this sample, a modulator its feedback). In cycle 17 the accumulator is
 // latched (output sample n + 1) and restarts, so slots 15-17 reach the output a sample later
 // than slots 0-14.
+//
+// A sample in which no write lands, and whose channel-register reads (up to 9 cycles back) see
+// no landing either, is rendered in one pass over the channels with values derived from the
+// registers in advance (phase step, rates, KSL + TL, key input). Only the samples where writes
+// land go cycle by cycle. A sample in which every slot is at rest (released, at 511, no key)
+// updates only the phase accumulators and the feedback histories.
 
 #include <array>
 #include <cstddef>
@@ -34,6 +40,12 @@ public:
 
     uint64_t sample() const { return sample_; }
 
+    // True when every slot is at rest and the next samples are 0 until a write lands.
+    bool isSilent() const;
+
+    // Renders every sample cycle by cycle (for checking the one-pass rendering against it).
+    void setCycleByCycle(bool on) { cycleByCycle_ = on; }
+
 private:
     struct Operator {
         uint32_t phase = 0;   // 19-bit accumulator; lookup phase P = bits 18-9
@@ -58,6 +70,39 @@ private:
         bool compositeSineKey = false;
     };
 
+    // Values derived from a slot's registers (as they are now) for the one-pass rendering.
+    struct SlotCache {
+        uint32_t step = 0;          // phase step at this vibrato position (19-bit units)
+        int16_t scaledLevel = 0;    // KSL + 4 TL, envelope units
+        uint8_t tremoloMask = 0;    // 0xFF with AM
+        bool key = false;           // key input (KEY-ON or rhythm key), without CSM
+        bool instantAttack = false; // H = 15 at a key-on: the level jumps to 0
+        uint8_t sustainTarget = 0;  // SL, 31 for SL = 15
+        uint8_t waveform = 0;
+        std::array<uint8_t, 4> rate{};  // rate index per EnvelopeState
+    };
+    struct ChannelCache {
+        uint8_t feedbackShift = 0;  // 9 - FB
+        int16_t feedbackMask = 0;   // 1023 with FB != 0
+        bool additive = false;
+    };
+    struct FastGlobals {
+        int tremolo = 0;  // tremolo attenuation of this sample
+        const uint8_t* increment = nullptr;
+        bool compositeSineKey = false;
+        int hiHatNoise = 0, snareNoise = 0;
+    };
+
+    bool canRenderInOnePass() const;
+    bool silentSampleAllowed() const;
+    void refreshCaches();
+    void refreshSlot(int slot);
+    int32_t runSampleOnePass();
+    void runSilentSample();
+    template <bool Replaced>
+    int runSlot(int slot, uint32_t modulationOrPhase, const FastGlobals& g);
+    void markDirty(const RegisterEvent& e);
+
     SampleGlobals globalsOf(uint64_t n);
     int32_t runSampleByCycle();
     void applyEvent(const RegisterEvent& e, int cycleInSample);
@@ -80,6 +125,16 @@ private:
     Timers timers_;  // a copy of the timers run along with rendering, for the CSM key pulse
     std::array<ChannelLanding, 32> landings_{};
     size_t landingCount_ = 0;  // total ever recorded; ring index = count % size
+    uint64_t lastChannelLandingCycle_ = 0;
+    bool anyChannelLanding_ = false;
+
+    std::array<SlotCache, SlotCount> slotCache_{};
+    std::array<ChannelCache, ChannelCount> channelCache_{};
+    uint32_t dirtySlots_ = 0x3FFFF;  // bit per slot whose cache needs refreshing
+    int cachedVibrato_ = -1;
+    bool allAtRest_ = false;         // the last one-pass sample found every slot at rest
+    bool anyKey_ = false;            // some slot's cached key input is on
+    bool cycleByCycle_ = false;
 };
 
 }  // namespace opl2

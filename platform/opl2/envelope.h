@@ -23,7 +23,7 @@ inline constexpr int keyScaleOffset(int fnum, int block, bool noteSelect, bool k
 
 // Increment size 0 (none) or 1, 2, 3 (the attack moves by (~L >> 1) >> (3 - size), the other
 // states add 4 >> (3 - size)) for a step at rate R with offset k, H = min(R + (k >> 2), 15).
-inline int envelopeIncrement(int rate, int k, const EnvelopeTimer& timer) {
+inline constexpr int envelopeIncrement(int rate, int k, const EnvelopeTimer& timer) {
     const int high = std::min(rate + (k >> 2), 15);
     const int klow = k & 3;
     if (high < 12) {
@@ -36,7 +36,7 @@ inline int envelopeIncrement(int rate, int k, const EnvelopeTimer& timer) {
     }
     // The fast rates alternate between two sizes in a pattern of the timer's two low bits.
     constexpr uint8_t HiPattern[4] = {0x0, 0x1, 0x5, 0x7};  // bit l set: larger size at low = l
-    const bool hi = (HiPattern[klow] >> timer.low) & 1;
+    const bool hi = ((HiPattern[klow] >> timer.low) & 1) != 0;
     switch (high) {
         case 12: return (hi || timer.parity) ? 1 : 0;
         case 13: return hi ? 2 : 1;

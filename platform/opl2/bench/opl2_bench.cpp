@@ -1,2 +1,82 @@
+// Rendering speed of the YM3812 on three workloads: nine busy melodic voices with tremolo and
+// vibrato, a rhythm-mode groove, and silence.
+//
+// `opl2-bench --callgrind-samples=N [--workload=busy|rhythm|silence]` instead renders N samples
+// of one workload inside measuredRender(), for counting instructions:
+//   valgrind --tool=callgrind --toggle-collect='*measuredRender*' build/bin/opl2-bench
+//       --callgrind-samples=200000 --workload=busy
+// and divide the total Ir by N.
+
 #include <benchmark/benchmark.h>
-BENCHMARK_MAIN();
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/opl2/bench/workloads.h"
+
+namespace {
+
+using opl2::bench::Workload;
+using opl2::bench::WorkloadPlayer;
+
+constexpr size_t Block = 512;
+constexpr double SampleRateHz = 3'579'545.0 / 72.0;
+
+// Renders past the set-up writes.
+void warmUp(WorkloadPlayer& player, std::vector<int16_t>& out) {
+    for (int i = 0; i < 40; ++i) player.render(out.data(), out.size());
+}
+
+void renderWorkload(benchmark::State& state, Workload workload) {
+    WorkloadPlayer player(workload);
+    std::vector<int16_t> out(Block);
+    warmUp(player, out);
+    for (auto _ : state) {
+        player.render(out.data(), Block);
+        benchmark::DoNotOptimize(out.data());
+    }
+    const double samples = static_cast<double>(state.iterations()) * Block;
+    state.counters["samples/s"] = benchmark::Counter(samples, benchmark::Counter::kIsRate);
+    state.counters["x realtime"] = benchmark::Counter(samples / SampleRateHz, benchmark::Counter::kIsRate);
+}
+
+BENCHMARK_CAPTURE(renderWorkload, busy_melodic, Workload::BusyMelodic);
+BENCHMARK_CAPTURE(renderWorkload, rhythm_groove, Workload::RhythmGroove);
+BENCHMARK_CAPTURE(renderWorkload, silence, Workload::Silence);
+
+}  // namespace
+
+// Kept out of line so that callgrind can count only what is inside.
+extern "C" __attribute__((noinline)) void measuredRender(WorkloadPlayer& player, int16_t* out, size_t count) {
+    for (size_t done = 0; done < count; done += Block) {
+        player.render(out, count - done < Block ? count - done : Block);
+    }
+}
+
+int main(int argc, char** argv) {
+    long samples = 0;
+    Workload workload = Workload::BusyMelodic;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--callgrind-samples=", 20) == 0) samples = std::atol(argv[i] + 20);
+        if (std::strcmp(argv[i], "--workload=rhythm") == 0) workload = Workload::RhythmGroove;
+        if (std::strcmp(argv[i], "--workload=silence") == 0) workload = Workload::Silence;
+    }
+    if (samples > 0) {
+        WorkloadPlayer player(workload);
+        std::vector<int16_t> out(Block);
+        warmUp(player, out);
+        measuredRender(player, out.data(), static_cast<size_t>(samples));
+        double energy = 0;
+        for (int16_t v : out) energy += double(v) * v;
+        std::printf("rendered %ld samples (mean square of the last block %.0f)\n", samples,
+                    energy / double(out.size()));
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,87 @@
+#pragma once
+// Tables for rendering a whole sample in one pass: the envelope increment of every rate for
+// every state of the envelope timer, and the operator output split into a waveform table and
+// an exponent table.
+
+#include <array>
+#include <cstdint>
+
+#include "platform/opl2/envelope.h"
+#include "platform/opl2/operator_output.h"
+
+namespace opl2 {
+
+// A rate as the envelope sees it: H * 4 + (k & 3) for R != 0 (0-63), or NoRate for R = 0 (and for
+// an attack at H = 15 that did not start at 0, which stalls).
+inline constexpr uint8_t NoRate = 64;
+
+inline constexpr uint8_t rateIndex(int rate, int k) {
+    if (rate == 0) return NoRate;
+    const int high = rate + (k >> 2) > 15 ? 15 : rate + (k >> 2);
+    return static_cast<uint8_t>(high * 4 + (k & 3));
+}
+
+// Envelope timer states: parity (2) x shift 0-13 (14) x low bits (4).
+inline constexpr int TimerStates = 2 * 14 * 4;
+
+inline constexpr int timerStateIndex(const EnvelopeTimer& t) {
+    return (t.parity * 14 + t.shift) * 4 + t.low;
+}
+
+// IncrementTables[timer state][rate index] = increment size 0-3.
+using IncrementTable = std::array<uint8_t, 65>;
+inline constexpr std::array<IncrementTable, TimerStates> IncrementTables = [] {
+    std::array<IncrementTable, TimerStates> tables{};
+    for (int p = 0; p < 2; ++p)
+        for (int s = 0; s < 14; ++s)
+            for (int l = 0; l < 4; ++l) {
+                EnvelopeTimer t;
+                t.parity = static_cast<uint8_t>(p);
+                t.shift = static_cast<uint8_t>(s);
+                t.low = static_cast<uint8_t>(l);
+                IncrementTable& table = tables[static_cast<size_t>(timerStateIndex(t))];
+                // H = 0 only comes with R = 0 (NoRate). Otherwise R = H, k = k & 3 stands for
+                // every R != 0 with the same H and low bits.
+                for (int h = 1; h < 16; ++h)
+                    for (int klow = 0; klow < 4; ++klow)
+                        table[static_cast<size_t>(h * 4 + klow)] =
+                            static_cast<uint8_t>(envelopeIncrement(h, klow, t));
+                table[NoRate] = 0;
+            }
+    return tables;
+}();
+
+// Level added per step outside attack, by increment size.
+inline constexpr std::array<uint8_t, 4> DecayAdd = {0, 1, 2, 4};
+
+// Waveform tables: entry = LOGSIN of the quarter-wave index (4.8 log units), bit 15 set for the
+// negative half of the sine; the silent parts hold 3072, which the exponent table turns into 0.
+inline constexpr uint16_t WaveNegative = 0x8000;
+inline constexpr uint16_t WaveSilent = 3072;
+
+inline constexpr std::array<std::array<uint16_t, 1024>, 4> WaveTables = [] {
+    std::array<std::array<uint16_t, 1024>, 4> w{};
+    for (int ws = 0; ws < 4; ++ws)
+        for (int p = 0; p < 1024; ++p) {
+            const bool secondHalf = (p & 0x200) != 0;
+            const bool secondQuarter = (p & 0x100) != 0;
+            const int q = secondQuarter ? 255 - (p & 0xFF) : p & 0xFF;
+            uint16_t e = LogSin[static_cast<size_t>(q)];
+            if ((ws == 1 && secondHalf) || (ws == 3 && secondQuarter)) e = WaveSilent;
+            if (ws == 0 && secondHalf) e = static_cast<uint16_t>(e | WaveNegative);
+            w[static_cast<size_t>(ws)][static_cast<size_t>(p)] = e;
+        }
+    return w;
+}();
+
+// ExpTable[T] = (2 * EXP[T & 255]) >> (T >> 8) for T = 0 ... 3071, and 0 at 3072 (any larger
+// attenuation is clamped to it).
+inline constexpr std::array<int16_t, 3073> ExpTable = [] {
+    std::array<int16_t, 3073> t{};
+    for (int i = 0; i < 3072; ++i)
+        t[static_cast<size_t>(i)] = static_cast<int16_t>((2 * Exp[static_cast<size_t>(i & 0xFF)]) >> (i >> 8));
+    t[3072] = 0;
+    return t;
+}();
+
+}  // namespace opl2
