@@ -8,6 +8,7 @@
 
 #include "platform/dos/memory.h"
 
+#include <algorithm>
 #include <cstring>
 
 using songfile::readSome;
@@ -40,10 +41,13 @@ bool Song::importHsc(dos::Handle file, bool allocate) {
         hsc::convertInstrument(records + i * hsc::InstrumentRecordSize);
     }
 
-    // Entries of the 50 that the file does not hold end the list.
+    // Entries of the 50 that the file does not hold end the list. HSC files often keep leftover
+    // entries after the end, many naming patterns the file does not store: they are not taken,
+    // every entry after the end holds 0xFF as in any song.
     orders.fill(OrderEnd);
     readSome(file, orders.data(), hsc::OrderCount);
     lastOrder = computeLastOrder(orders);
+    std::fill(orders.begin() + static_cast<uint8_t>(lastOrder + 1), orders.end(), OrderEnd);
     uint8_t skipped = 0;
     readSome(file, &skipped, 1);
 
