@@ -74,6 +74,10 @@ void Chip::generate(int16_t* out, size_t count) { engine_.generate(out, count); 
 
 uint64_t Chip::samplesGenerated() const { return engine_.sample(); }
 
+bool Chip::isSilent() const { return engine_.isSilent(); }
+
+void Chip::setCycleByCycle(bool on) { engine_.setCycleByCycle(on); }
+
 uint8_t Chip::registerValue(uint8_t address) const {
     if (isDirectRegister(address)) return written_[address];
     if (address < 0x20) return 0;

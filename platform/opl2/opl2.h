@@ -36,6 +36,15 @@ public:
 
     uint64_t samplesGenerated() const;
 
+    // True while the chip is at rest: every slot released and silent, no key input on, no write
+    // waiting. The samples generated stay 0 until the next write; they still have to be
+    // generated (phases and counters keep running).
+    bool isSilent() const;
+
+    // Renders every sample cycle by cycle, as the chip works, instead of in one pass per sample
+    // where no write lands. Much slower; the output is the same (used to check that it is).
+    void setCycleByCycle(bool on);
+
     // The register file as the last data writes left it (what a driver test reads back). The
     // channel aliases read as the channel register they write; numbers the chip lacks read 0.
     uint8_t registerValue(uint8_t address) const;
