@@ -22,6 +22,7 @@ enum class ErrorCode : uint8_t {
     ReadFault = 30,
     DiskFull = 39,          // DOS 4+: insufficient disk space
     FileExists = 80,
+    InsufficientBuffer = 122,  // the caller's buffer cannot hold the answer
 };
 
 }  // namespace dos

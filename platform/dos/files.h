@@ -27,8 +27,10 @@ ErrorCode writeFile(Handle handle, const void* buffer, size_t count, size_t& don
 ErrorCode seekFile(Handle handle, int64_t offset, SeekOrigin origin, int64_t& position);
 ErrorCode tellFile(Handle handle, int64_t& position);
 ErrorCode closeFile(Handle handle);
-// Text-mode line reading: up to a line end (LF, with a CR before it removed), at most size - 1
-// characters, zero-terminated. Returns false at the end of the file with nothing read.
+// Text-mode line reading as C's fgets in text mode: up to and including a line end (LF; a CR
+// before it is removed), at most size - 1 characters, zero-terminated; the rest of a longer line
+// comes with the next call. Ctrl+Z (0x1A) ends the text. Returns false at the end of the file
+// with nothing read (the buffer then holds an empty string).
 bool readLine(Handle handle, char* buffer, size_t size);
 
 }  // namespace dos
