@@ -3,6 +3,10 @@
 list(APPEND HOST_SOURCES
   terminal/code_page.cpp
   terminal/cursor_style.cpp
+  terminal/key_decoder.cpp
+  terminal/key_event.cpp
+  terminal/key_sequences.cpp
+  terminal/scan_code_encoder.cpp
   terminal/screen_renderer.cpp
   terminal/screen_snapshot.cpp
   terminal/size_notice.cpp

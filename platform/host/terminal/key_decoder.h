@@ -1,0 +1,69 @@
+#pragma once
+// Turns the bytes a terminal sends into PC key events. It knows the legacy encodings (plain
+// and shifted characters, control bytes for Ctrl, an ESC prefix or the eighth bit for Alt, the
+// escape sequences of the xterm, VT220, rxvt and Linux console families with their modifier
+// parameters, the application keypad) and the kitty keyboard protocol with its presses,
+// repeats and releases. It also picks out the terminal's answers to the front end's questions
+// (the kitty protocol flags, the device attributes).
+//
+// It is pure: bytes in, events out. An ESC on its own may be the Esc key or the start of a
+// sequence still on its way; the decoder holds such bytes back (pending()), and the caller,
+// when nothing more has come for EscapeTimeoutMs, calls timeout() to take them as typed.
+
+#include "platform/host/terminal/key_event.h"
+#include "platform/host/terminal/terminal_profile.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace host::terminal {
+
+inline constexpr int EscapeTimeoutMs = 50;
+
+class KeyDecoder {
+public:
+    explicit KeyDecoder(TerminalProfile profile = {}) : profile_(profile) {}
+
+    // With the kitty protocol's event types on, a sequence without an event type is a press
+    // (its release follows); otherwise every key is a whole stroke.
+    void setKittyEvents(bool on) { kittyEvents_ = on; }
+
+    void feed(std::string_view bytes);
+    // Bytes are held back that could still become part of a longer sequence.
+    bool pending() const { return !buffer_.empty(); }
+    // Nothing more came: the held-back bytes are taken as typed (a lone ESC is the Esc key).
+    void timeout();
+
+    std::vector<KeyEvent> takeEvents();
+    // CSI ? flags u: the terminal speaks the kitty protocol, with these flags in force.
+    std::optional<int> takeKittyFlagsReply();
+    // CSI ? ... c: the answer to the device attributes request (every terminal gives one).
+    bool takeDeviceAttributesReply();
+
+private:
+    enum class Outcome { Incomplete, NotSequence, Done };
+    struct Parse {
+        Outcome outcome;
+        size_t length = 0;
+    };
+
+    void decode(bool final);
+    // Each decodes one unit at the start of `s`; length 0 means more bytes are needed.
+    size_t decodeUnit(std::string_view s, bool final);
+    size_t decodeCharacter(std::string_view s, bool final, uint8_t modifiers);
+    Parse parseCsi(std::string_view s, size_t start, uint8_t modifiers);
+    Parse parseSs3(std::string_view s, size_t start, uint8_t modifiers);
+    void csiSequence(std::string_view parameters, char final, uint8_t modifiers);
+    void emit(pc::PcKey key, uint8_t modifiers, KeyAction action, KeypadUse keypad = KeypadUse::Either);
+
+    TerminalProfile profile_;
+    bool kittyEvents_ = false;
+    std::string buffer_;
+    std::vector<KeyEvent> events_;
+    std::optional<int> kittyFlags_;
+    bool deviceAttributes_ = false;
+};
+
+}  // namespace host::terminal

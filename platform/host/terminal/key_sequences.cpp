@@ -1,0 +1,242 @@
+#include "platform/host/terminal/key_sequences.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace host::terminal {
+
+namespace {
+
+using pc::PcKey;
+
+struct LetterRow {
+    char final;
+    SequenceKey key;
+};
+
+template <typename Row, size_t N, typename Match>
+std::optional<SequenceKey> find(const Row (&table)[N], Match match) {
+    const Row* row = std::find_if(std::begin(table), std::end(table), match);
+    if (row == std::end(table)) return std::nullopt;
+    return row->key;
+}
+
+constexpr LetterRow CsiLetters[] = {
+    {'A', {PcKey::Up}},
+    {'B', {PcKey::Down}},
+    {'C', {PcKey::Right}},
+    {'D', {PcKey::Left}},
+    {'H', {PcKey::Home}},
+    {'F', {PcKey::End}},
+    {'E', {PcKey::Keypad5, 0, KeypadUse::Cursor}},  // the keypad's centre without Num Lock
+    {'P', {PcKey::F1}},
+    {'Q', {PcKey::F2}},
+    {'R', {PcKey::F3}},  // xterm before CSI 13~ (never a cursor report: none is asked for)
+    {'S', {PcKey::F4}},
+    {'Z', {PcKey::Tab, ShiftBit}},
+    {'a', {PcKey::Up, ShiftBit}},  // rxvt
+    {'b', {PcKey::Down, ShiftBit}},
+    {'c', {PcKey::Right, ShiftBit}},
+    {'d', {PcKey::Left, ShiftBit}},
+};
+
+constexpr LetterRow Ss3Letters[] = {
+    {'A', {PcKey::Up}},
+    {'B', {PcKey::Down}},
+    {'C', {PcKey::Right}},
+    {'D', {PcKey::Left}},
+    {'H', {PcKey::Home}},
+    {'F', {PcKey::End}},
+    {'E', {PcKey::Keypad5, 0, KeypadUse::Cursor}},
+    {'P', {PcKey::F1}},
+    {'Q', {PcKey::F2}},
+    {'R', {PcKey::F3}},
+    {'S', {PcKey::F4}},
+    {'a', {PcKey::Up, CtrlBit}},  // rxvt
+    {'b', {PcKey::Down, CtrlBit}},
+    {'c', {PcKey::Right, CtrlBit}},
+    {'d', {PcKey::Left, CtrlBit}},
+    // The application keypad.
+    {'p', {PcKey::Keypad0, 0, KeypadUse::Digit}},
+    {'q', {PcKey::Keypad1, 0, KeypadUse::Digit}},
+    {'r', {PcKey::Keypad2, 0, KeypadUse::Digit}},
+    {'s', {PcKey::Keypad3, 0, KeypadUse::Digit}},
+    {'t', {PcKey::Keypad4, 0, KeypadUse::Digit}},
+    {'u', {PcKey::Keypad5, 0, KeypadUse::Digit}},
+    {'v', {PcKey::Keypad6, 0, KeypadUse::Digit}},
+    {'w', {PcKey::Keypad7, 0, KeypadUse::Digit}},
+    {'x', {PcKey::Keypad8, 0, KeypadUse::Digit}},
+    {'y', {PcKey::Keypad9, 0, KeypadUse::Digit}},
+    {'n', {PcKey::KeypadPeriod, 0, KeypadUse::Digit}},
+    {'M', {PcKey::KeypadEnter}},
+    {'j', {PcKey::KeypadMultiply}},
+    {'k', {PcKey::KeypadPlus}},
+    {'l', {PcKey::KeypadPlus}},  // the VT220 keypad's comma sits where the PC has its plus
+    {'m', {PcKey::KeypadMinus}},
+    {'o', {PcKey::KeypadDivide}},
+    {'X', {PcKey::Equals}},      // keypad equals: the PC has none
+    {'I', {PcKey::Tab}},         // keypad tab
+    {' ', {PcKey::Space}},       // keypad space
+};
+
+struct NumberRow {
+    int number;
+    SequenceKey key;
+};
+
+constexpr NumberRow TildeNumbers[] = {
+    {1, {PcKey::Home}},  // VT220 Find
+    {2, {PcKey::Insert}},
+    {3, {PcKey::Delete}},
+    {4, {PcKey::End}},   // VT220 Select
+    {5, {PcKey::PageUp}},
+    {6, {PcKey::PageDown}},
+    {7, {PcKey::Home}},  // rxvt
+    {8, {PcKey::End}},   // rxvt
+    {11, {PcKey::F1}},
+    {12, {PcKey::F2}},
+    {13, {PcKey::F3}},
+    {14, {PcKey::F4}},
+    {15, {PcKey::F5}},
+    {17, {PcKey::F6}},
+    {18, {PcKey::F7}},
+    {19, {PcKey::F8}},
+    {20, {PcKey::F9}},
+    {21, {PcKey::F10}},
+    {23, {PcKey::F11}},  // also rxvt's Shift+F1: F11 wins, as everywhere else
+    {24, {PcKey::F12}},  // also rxvt's Shift+F2
+};
+
+// F13-F20 (CSI 25~ .. 34~): a VT220 and rxvt send them for Shift+F3 .. Shift+F10 ...
+constexpr NumberRow Vt220ShiftedFunctionKeys[] = {
+    {25, {PcKey::F3, ShiftBit}}, {26, {PcKey::F4, ShiftBit}}, {28, {PcKey::F5, ShiftBit}},
+    {29, {PcKey::F6, ShiftBit}}, {31, {PcKey::F7, ShiftBit}}, {32, {PcKey::F8, ShiftBit}},
+    {33, {PcKey::F9, ShiftBit}}, {34, {PcKey::F10, ShiftBit}},
+};
+// ... and the Linux console for Shift+F1 .. Shift+F8.
+constexpr NumberRow LinuxShiftedFunctionKeys[] = {
+    {25, {PcKey::F1, ShiftBit}}, {26, {PcKey::F2, ShiftBit}}, {28, {PcKey::F3, ShiftBit}},
+    {29, {PcKey::F4, ShiftBit}}, {31, {PcKey::F5, ShiftBit}}, {32, {PcKey::F6, ShiftBit}},
+    {33, {PcKey::F7, ShiftBit}}, {34, {PcKey::F8, ShiftBit}},
+};
+
+constexpr LetterRow LinuxConsoleLetters[] = {
+    {'A', {PcKey::F1}}, {'B', {PcKey::F2}}, {'C', {PcKey::F3}}, {'D', {PcKey::F4}}, {'E', {PcKey::F5}},
+};
+
+struct ByteRow {
+    uint8_t byte;
+    SequenceKey key;
+};
+
+// The control bytes that are not Ctrl with a letter.
+constexpr ByteRow ControlBytes[] = {
+    {0x00, {PcKey::Space, CtrlBit}},  // Ctrl+Space (also Ctrl+@, Ctrl+2)
+    {0x08, {PcKey::Backspace}},       // Backspace as some terminals send it (also Ctrl+H)
+    {0x09, {PcKey::Tab}},
+    {0x0D, {PcKey::Enter}},
+    {0x1B, {PcKey::Escape}},
+    {0x1C, {PcKey::Backslash, CtrlBit}},
+    {0x1D, {PcKey::RightBracket, CtrlBit}},
+    {0x1E, {PcKey::Digit6, CtrlBit}},  // Ctrl+^
+    {0x1F, {PcKey::Minus, CtrlBit}},   // Ctrl+_
+    {0x7F, {PcKey::Backspace}},
+};
+
+struct KittyRow {
+    uint32_t number;
+    SequenceKey key;
+};
+
+constexpr KittyRow KittyKeys[] = {
+    {27, {PcKey::Escape}},
+    {13, {PcKey::Enter}},
+    {9, {PcKey::Tab}},
+    {127, {PcKey::Backspace}},
+    {8, {PcKey::Backspace}},
+    {57358, {PcKey::CapsLock}},
+    {57359, {PcKey::ScrollLock}},
+    {57360, {PcKey::NumLock}},
+    {57361, {PcKey::PrintScreen}},
+    {57362, {PcKey::Pause}},
+    {57399, {PcKey::Keypad0, 0, KeypadUse::Digit}},
+    {57400, {PcKey::Keypad1, 0, KeypadUse::Digit}},
+    {57401, {PcKey::Keypad2, 0, KeypadUse::Digit}},
+    {57402, {PcKey::Keypad3, 0, KeypadUse::Digit}},
+    {57403, {PcKey::Keypad4, 0, KeypadUse::Digit}},
+    {57404, {PcKey::Keypad5, 0, KeypadUse::Digit}},
+    {57405, {PcKey::Keypad6, 0, KeypadUse::Digit}},
+    {57406, {PcKey::Keypad7, 0, KeypadUse::Digit}},
+    {57407, {PcKey::Keypad8, 0, KeypadUse::Digit}},
+    {57408, {PcKey::Keypad9, 0, KeypadUse::Digit}},
+    {57409, {PcKey::KeypadPeriod, 0, KeypadUse::Digit}},
+    {57410, {PcKey::KeypadDivide}},
+    {57411, {PcKey::KeypadMultiply}},
+    {57412, {PcKey::KeypadMinus}},
+    {57413, {PcKey::KeypadPlus}},
+    {57414, {PcKey::KeypadEnter}},
+    {57415, {PcKey::Equals}},
+    {57416, {PcKey::KeypadPlus}},  // keypad separator
+    {57417, {PcKey::Keypad4, 0, KeypadUse::Cursor}},
+    {57418, {PcKey::Keypad6, 0, KeypadUse::Cursor}},
+    {57419, {PcKey::Keypad8, 0, KeypadUse::Cursor}},
+    {57420, {PcKey::Keypad2, 0, KeypadUse::Cursor}},
+    {57421, {PcKey::Keypad9, 0, KeypadUse::Cursor}},
+    {57422, {PcKey::Keypad3, 0, KeypadUse::Cursor}},
+    {57423, {PcKey::Keypad7, 0, KeypadUse::Cursor}},
+    {57424, {PcKey::Keypad1, 0, KeypadUse::Cursor}},
+    {57425, {PcKey::Keypad0, 0, KeypadUse::Cursor}},
+    {57426, {PcKey::KeypadPeriod, 0, KeypadUse::Cursor}},
+    {57427, {PcKey::Keypad5, 0, KeypadUse::Cursor}},
+    {57441, {PcKey::LeftShift}},
+    {57442, {PcKey::LeftCtrl}},
+    {57443, {PcKey::LeftAlt}},
+    {57447, {PcKey::RightShift}},
+    {57448, {PcKey::RightCtrl}},
+    {57449, {PcKey::RightAlt}},
+    {57453, {PcKey::RightAlt}},  // ISO level 3 shift (AltGr)
+};
+
+}  // namespace
+
+std::optional<SequenceKey> csiLetterKey(char final) {
+    return find(CsiLetters, [final](const LetterRow& r) { return r.final == final; });
+}
+
+std::optional<SequenceKey> ss3Key(char final) {
+    return find(Ss3Letters, [final](const LetterRow& r) { return r.final == final; });
+}
+
+std::optional<SequenceKey> tildeKey(const TerminalProfile& profile, int number) {
+    auto byNumber = [number](const NumberRow& r) { return r.number == number; };
+    if (auto key = find(TildeNumbers, byNumber)) return key;
+    return profile.linuxConsole ? find(LinuxShiftedFunctionKeys, byNumber) : find(Vt220ShiftedFunctionKeys, byNumber);
+}
+
+std::optional<SequenceKey> linuxConsoleKey(char final) {
+    return find(LinuxConsoleLetters, [final](const LetterRow& r) { return r.final == final; });
+}
+
+std::optional<SequenceKey> controlByteKey(uint8_t byte) {
+    if (auto key = find(ControlBytes, [byte](const ByteRow& r) { return r.byte == byte; })) return key;
+    // The rest of 0x01-0x1A: Ctrl with the letter.
+    if (byte >= 0x01 && byte <= 0x1A) {
+        auto letter = pc::keyForCharacter(char('a' + byte - 1));
+        return SequenceKey{letter->key, CtrlBit};
+    }
+    return std::nullopt;
+}
+
+std::optional<SequenceKey> characterKey(char32_t c) {
+    if (c < 0x20 || c > 0x7E) return std::nullopt;
+    auto key = pc::keyForCharacter(char(c));
+    if (!key) return std::nullopt;
+    return SequenceKey{key->key, key->shift ? ShiftBit : uint8_t(0)};
+}
+
+std::optional<SequenceKey> kittyKey(uint32_t number) {
+    if (auto key = find(KittyKeys, [number](const KittyRow& r) { return r.number == number; })) return key;
+    return characterKey(char32_t(number));
+}
+
+}  // namespace host::terminal

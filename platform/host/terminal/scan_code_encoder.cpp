@@ -1,0 +1,110 @@
+#include "platform/host/terminal/scan_code_encoder.h"
+
+#include <algorithm>
+
+namespace host::terminal {
+
+namespace {
+
+using pc::PcKey;
+
+// Each modifier bit with its left and right key, in the order they go down.
+struct ModifierKeys {
+    uint8_t bit;
+    PcKey left, right;
+};
+constexpr ModifierKeys Modifiers[] = {
+    {CtrlBit, PcKey::LeftCtrl, PcKey::RightCtrl},
+    {AltBit, PcKey::LeftAlt, PcKey::RightAlt},
+    {ShiftBit, PcKey::LeftShift, PcKey::RightShift},
+};
+
+bool isModifier(PcKey key) {
+    return std::any_of(std::begin(Modifiers), std::end(Modifiers),
+                       [key](const ModifierKeys& m) { return key == m.left || key == m.right; });
+}
+
+bool hasDigitAndCursor(PcKey key) {
+    return (key >= PcKey::Keypad0 && key <= PcKey::Keypad9) || key == PcKey::KeypadPeriod;
+}
+
+}  // namespace
+
+void ScanCodeEncoder::press(PcKey key, std::vector<uint8_t>& out) {
+    pc::appendScanCodes(key, true, out);
+    down_[size_t(key)] = true;
+}
+
+void ScanCodeEncoder::release(PcKey key, std::vector<uint8_t>& out) {
+    pc::appendScanCodes(key, false, out);
+    down_[size_t(key)] = false;
+}
+
+std::vector<PcKey> ScanCodeEncoder::matchModifiers(uint8_t wanted, bool releaseUnwanted, std::vector<uint8_t>& out) {
+    std::vector<PcKey> pressed;
+    for (const ModifierKeys& m : Modifiers) {
+        bool held = isDown(m.left) || isDown(m.right);
+        if ((wanted & m.bit) && !held) {
+            press(m.left, out);
+            pressed.push_back(m.left);
+        } else if (!(wanted & m.bit) && held && releaseUnwanted) {
+            if (isDown(m.left)) release(m.left, out);
+            if (isDown(m.right)) release(m.right, out);
+        }
+    }
+    return pressed;
+}
+
+bool ScanCodeEncoder::needsShiftForKeypad(const KeyEvent& event) const {
+    if (!hasDigitAndCursor(event.key) || event.modifiers != 0) return false;
+    return (event.keypad == KeypadUse::Digit && !numLock_) || (event.keypad == KeypadUse::Cursor && numLock_);
+}
+
+void ScanCodeEncoder::encode(const KeyEvent& event, std::vector<uint8_t>& out) {
+    PcKey key = event.key;
+    if (isModifier(key)) {
+        // Reported on their own by the kitty protocol; a stroke of one alone is a tap.
+        if (event.action == KeyAction::Press || event.action == KeyAction::Stroke) {
+            if (!isDown(key)) press(key, out);
+        }
+        if (event.action == KeyAction::Release || event.action == KeyAction::Stroke) {
+            if (isDown(key)) release(key, out);
+        }
+        return;
+    }
+
+    switch (event.action) {
+    case KeyAction::Stroke: {
+        std::vector<PcKey> added = matchModifiers(event.modifiers, false, out);
+        bool shift = needsShiftForKeypad(event);
+        if (shift) pc::appendScanCodes(PcKey::LeftShift, true, out);
+        pc::appendScanCodes(key, true, out);
+        pc::appendScanCodes(key, false, out);
+        if (shift) pc::appendScanCodes(PcKey::LeftShift, false, out);
+        for (auto k = added.rbegin(); k != added.rend(); ++k) release(*k, out);
+        break;
+    }
+    case KeyAction::Press:
+    case KeyAction::Repeat: {
+        matchModifiers(event.modifiers, true, out);
+        bool shift = needsShiftForKeypad(event);
+        if (shift) pc::appendScanCodes(PcKey::LeftShift, true, out);
+        press(key, out);
+        if (shift) pc::appendScanCodes(PcKey::LeftShift, false, out);
+        break;
+    }
+    case KeyAction::Release:
+        if (isDown(key)) release(key, out);
+        break;
+    }
+}
+
+void ScanCodeEncoder::releaseAll(std::vector<uint8_t>& out) {
+    // Ordinary keys first, then the modifiers.
+    for (size_t i = 0; i < pc::PcKeyCount; ++i)
+        if (down_[i] && !isModifier(PcKey(i))) release(PcKey(i), out);
+    for (size_t i = 0; i < pc::PcKeyCount; ++i)
+        if (down_[i]) release(PcKey(i), out);
+}
+
+}  // namespace host::terminal
