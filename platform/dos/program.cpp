@@ -75,27 +75,41 @@ void exitProgram(int code) {
     std::exit(code & 0xFF);
 }
 
+// The bookkeeping of one run, undone however the run ends: by a return, by exitProgram, or by
+// an exception of the test harness that unwinds the program (a scripted run that is over).
+class RunScope {
+public:
+    RunScope() : hooksBefore_(exitHooks.size()), outerThread_(runThread) {
+        runThread = std::this_thread::get_id();
+        runHookMarks.push_back(hooksBefore_);
+    }
+    ~RunScope() {
+        size_t keep = runHookMarks.back();
+        runHookMarks.pop_back();
+        runThread = outerThread_;
+        runExitHooks(keep);
+        std::fflush(nullptr);
+    }
+    RunScope(const RunScope&) = delete;
+    RunScope& operator=(const RunScope&) = delete;
+
+private:
+    size_t hooksBefore_;
+    std::thread::id outerThread_;
+};
+
 int runProgram(ProgramMain main, const std::vector<std::string>& arguments) {
     std::vector<std::string> texts = arguments;
     if (texts.empty()) texts.emplace_back("PROGRAM");
     std::vector<char*> pointers;
     setArguments(texts, pointers);
 
-    const size_t hooksBefore = exitHooks.size();
-    const std::thread::id outerThread = runThread;
-    runThread = std::this_thread::get_id();
-    runHookMarks.push_back(hooksBefore);
-    int code;
+    RunScope run;
     try {
-        code = main(int(texts.size()), pointers.data()) & 0xFF;
+        return main(int(texts.size()), pointers.data()) & 0xFF;
     } catch (const ProgramEnded& ended) {
-        code = ended.code;
+        return ended.code;
     }
-    runHookMarks.pop_back();
-    runThread = outerThread;
-    runExitHooks(hooksBefore);
-    std::fflush(nullptr);
-    return code;
 }
 
 bool isHostPathArgument(const char* argument) {

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <stdexcept>
+#include <sys/wait.h>
 #include <cstdlib>
 #include <unistd.h>
 #include <string>
@@ -99,6 +102,34 @@ TEST(DosEnvironment, CommandRunsThroughTheInterpreterWhileWaitPointsGoOn) {
     EXPECT_EQ(hookCalls, (std::vector<bool>{true, false}));
     machine.setClockDriver(nullptr);
     setInterpreterHook(nullptr);
+}
+
+// Ends the run from a wait point, as a scripted test's clock does when the test is over.
+class EndingDriver : public pc::ClockDriver {
+public:
+    void waitPoint(pc::Machine&, pc::WaitReason reason, pc::Ticks) override {
+        if (reason == pc::WaitReason::Sleep && ++sleeps == 3) throw std::runtime_error("run over");
+    }
+    int sleeps = 0;
+};
+
+TEST(DosEnvironment, UnwoundWhileTheInterpreterRunsLeavesNothingBehind) {
+    EnvironmentScope env;
+    env.set("COMSPEC", "/bin/sh");
+    std::vector<bool> hookCalls;
+    setInterpreterHook([&](bool starting) { hookCalls.push_back(starting); });
+    pc::Machine machine;
+    pc::MachineScope scope(machine);
+    EndingDriver driver;
+    machine.setClockDriver(&driver);
+    EXPECT_THROW(runCommandInterpreter("sleep 30"), std::runtime_error);
+    machine.setClockDriver(nullptr);
+    setInterpreterHook(nullptr);
+    EXPECT_EQ(hookCalls, (std::vector<bool>{true, false}));
+    errno = 0;
+    EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);  // the child has been ended and reaped
+    EXPECT_EQ(errno, ECHILD);
+    EXPECT_TRUE(machine.cpu.heldByThisThread());
 }
 
 TEST(DosEnvironment, InterpreterWithoutCommandIsInteractive) {

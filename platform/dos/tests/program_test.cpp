@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,20 @@ TEST(DosProgram, RunnersNest) {
     events.clear();
     EXPECT_EQ(runProgram(nestedProgram, "OUTER"), 4);
     EXPECT_EQ(events, (std::vector<std::string>{"second hook", "first hook", "unwound", "inner ended 3"}));
+}
+
+int unwoundProgram(int, char**) {
+    addExitHook([] { events.push_back("hook of the unwound"); });
+    throw std::runtime_error("the test harness ends the run");
+}
+
+TEST(DosProgram, ProgramUnwoundByTheHarnessStillRunsItsHooks) {
+    events.clear();
+    EXPECT_THROW(runProgram(unwoundProgram, "P"), std::runtime_error);
+    EXPECT_EQ(events, std::vector<std::string>{"hook of the unwound"});
+    events.clear();
+    EXPECT_EQ(runProgram(exitingProgram, "P", "2"), 2);  // the runner's bookkeeping is in order
+    EXPECT_EQ(events.size(), 3u);
 }
 
 TEST(DosProgram, RemovedHooksDoNotRun) {
