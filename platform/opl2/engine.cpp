@@ -47,10 +47,12 @@ void Engine::reset() {
     landingCount_ = 0;
     lastChannelLandingCycle_ = 0;
     anyChannelLanding_ = false;
-    slotCache_ = {};
     channelCache_ = {};
     dirtySlots_ = 0x3FFFF;
     cachedVibrato_ = -1;
+    cachedTremoloBlock_ = UINT64_MAX;
+    cachedTremolo_ = 0;
+    stateFieldsStale_ = true;
     allAtRest_ = false;
     anyKey_ = false;
 }
@@ -69,16 +71,28 @@ Engine::SampleGlobals Engine::globalsOf(uint64_t n) {
 }
 
 void Engine::generate(int16_t* out, size_t count) {
-    for (size_t i = 0; i < count; ++i) {
-        out[i] = nextOutput_;
+    size_t i = 0;
+    while (i < count) {
         if (!canRenderInOnePass()) {
             allAtRest_ = false;
+            stateFieldsStale_ = true;
+            out[i++] = nextOutput_;
             nextOutput_ = dacOutput(runSampleByCycle());
-        } else if (silentSampleAllowed()) {
-            runSilentSample();
-            nextOutput_ = 0;
-        } else {
-            nextOutput_ = dacOutput(runSampleOnePass());
+            continue;
+        }
+        // One pass per sample up to the sample of the next landing.
+        uint64_t limit = sample_ + (count - i);
+        const uint64_t eventSample = events_.nextCycle() / CyclesPerSample;
+        if (eventSample < limit) limit = eventSample;
+        if (registers_.compositeSineMode() && timers_.active()) limit = sample_ + 1;
+        while (sample_ < limit) {
+            out[i++] = nextOutput_;
+            if (silentSampleAllowed()) {
+                runSilentSample();
+                nextOutput_ = 0;
+            } else {
+                nextOutput_ = dacOutput(runSampleOnePass());
+            }
         }
     }
 }

@@ -46,14 +46,30 @@ public:
     // Renders every sample cycle by cycle (for checking the one-pass rendering against it).
     void setCycleByCycle(bool on) { cycleByCycle_ = on; }
 
-private:
+    // One operator slot: its running state, and values derived from its registers (as they
+    // are now) for the one-pass rendering, refreshed when those registers change.
     struct Operator {
+        // State.
         uint32_t phase = 0;   // 19-bit accumulator; lookup phase P = bits 18-9
-        uint16_t level = SilentLevel;
+        int32_t level = SilentLevel;
         EnvelopeState state = EnvelopeState::Release;
-        int16_t output = 0;   // value of its last stage 1, 13-bit one's complement
         bool muted = true;    // its last envelope step found it silent: adds nothing
+        int16_t output = 0;   // value of its last stage 1, 13-bit one's complement
+        // Derived.
+        uint32_t step = 0;          // phase step at this vibrato position (19-bit units)
+        const uint16_t* wave = nullptr;  // waveform table (fast_tables.h)
+        int16_t scaledLevel = 0;    // KSL + 4 TL, envelope units
+        int16_t attenuation = 0;    // scaledLevel + tremolo (with AM) of this sample
+        uint16_t decayTarget = 0;   // in decay: sustain level << 4, to compare with level & 0x1F0
+        uint8_t rateNow = 0;        // rate index of the current envelope state
+        bool tremolo = false;       // AM
+        bool key = false;           // key input (KEY-ON or rhythm key), without CSM
+        bool instantAttack = false; // H = 15 at a key-on: the level jumps to 0
+        uint8_t sustainTarget = 0;  // SL, 31 for SL = 15
+        uint8_t waveform = 0;
+        std::array<uint8_t, 4> rate{};  // rate index per EnvelopeState (fast_tables.h)
     };
+private:
     struct Channel {
         int16_t history1 = 0, history2 = 0;  // modulator values of the two previous samples
         bool additive = false;               // CNT as the modulator read it
@@ -70,37 +86,28 @@ private:
         bool compositeSineKey = false;
     };
 
-    // Values derived from a slot's registers (as they are now) for the one-pass rendering.
-    struct SlotCache {
-        uint32_t step = 0;          // phase step at this vibrato position (19-bit units)
-        int16_t scaledLevel = 0;    // KSL + 4 TL, envelope units
-        uint8_t tremoloMask = 0;    // 0xFF with AM
-        bool key = false;           // key input (KEY-ON or rhythm key), without CSM
-        bool instantAttack = false; // H = 15 at a key-on: the level jumps to 0
-        uint8_t sustainTarget = 0;  // SL, 31 for SL = 15
-        uint8_t waveform = 0;
-        std::array<uint8_t, 4> rate{};  // rate index per EnvelopeState
-    };
     struct ChannelCache {
         uint8_t feedbackShift = 0;  // 9 - FB
         int16_t feedbackMask = 0;   // 1023 with FB != 0
         bool additive = false;
     };
     struct FastGlobals {
-        int tremolo = 0;  // tremolo attenuation of this sample
-        const uint8_t* increment = nullptr;
-        bool compositeSineKey = false;
+        const uint8_t* increment = nullptr;  // increment size by rate index
+        const uint8_t* add = nullptr;        // level added outside attack by rate index
         int hiHatNoise = 0, snareNoise = 0;
     };
 
-    bool canRenderInOnePass() const;
+    bool canRenderInOnePass();
     bool silentSampleAllowed() const;
     void refreshCaches();
     void refreshSlot(int slot);
     int32_t runSampleOnePass();
     void runSilentSample();
-    template <bool Replaced>
-    int runSlot(int slot, uint32_t modulationOrPhase, const FastGlobals& g);
+    void refreshTremolo();
+    template <int Channel>
+    int32_t runMelodicChannel(const FastGlobals& g);
+    template <bool Rhythm>
+    int32_t runSampleOnePassIn();
     void markDirty(const RegisterEvent& e);
 
     SampleGlobals globalsOf(uint64_t n);
@@ -128,10 +135,12 @@ private:
     uint64_t lastChannelLandingCycle_ = 0;
     bool anyChannelLanding_ = false;
 
-    std::array<SlotCache, SlotCount> slotCache_{};
     std::array<ChannelCache, ChannelCount> channelCache_{};
     uint32_t dirtySlots_ = 0x3FFFF;  // bit per slot whose cache needs refreshing
     int cachedVibrato_ = -1;
+    uint64_t cachedTremoloBlock_ = UINT64_MAX;  // (n + 63) / 64 of the tremolo in force
+    int cachedTremolo_ = 0;                     // its attenuation
+    bool stateFieldsStale_ = true;              // rateNow, decayTarget to be derived again
     bool allAtRest_ = false;         // the last one-pass sample found every slot at rest
     bool anyKey_ = false;            // some slot's cached key input is on
     bool cycleByCycle_ = false;

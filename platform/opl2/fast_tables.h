@@ -54,6 +54,14 @@ inline constexpr std::array<IncrementTable, TimerStates> IncrementTables = [] {
 // Level added per step outside attack, by increment size.
 inline constexpr std::array<uint8_t, 4> DecayAdd = {0, 1, 2, 4};
 
+// AddTables[timer state][rate index] = DecayAdd of the increment size.
+inline constexpr std::array<IncrementTable, TimerStates> AddTables = [] {
+    std::array<IncrementTable, TimerStates> tables{};
+    for (size_t i = 0; i < tables.size(); ++i)
+        for (size_t r = 0; r < tables[i].size(); ++r) tables[i][r] = DecayAdd[IncrementTables[i][r]];
+    return tables;
+}();
+
 // Waveform tables: entry = LOGSIN of the quarter-wave index (4.8 log units), bit 15 set for the
 // negative half of the sine; the silent parts hold 3072, which the exponent table turns into 0.
 inline constexpr uint16_t WaveNegative = 0x8000;

@@ -21,12 +21,17 @@ constexpr std::array<uint8_t, SlotCount> RhythmKey = {0, 0, 0, 0, 0, 0, 0, 0,   
 
 }  // namespace
 
-bool Engine::canRenderInOnePass() const {
+bool Engine::canRenderInOnePass() {
     if (cycleByCycle_) return false;
     const uint64_t base = sample_ * CyclesPerSample;
     if (events_.nextCycle() < base + CyclesPerSample) return false;
     // Channel registers are read up to 9 cycles late.
     if (anyChannelLanding_ && lastChannelLandingCycle_ + 9 >= base) return false;
+    // The composite sine mode keys every slot for the sample after a timer 1 overflow.
+    if (registers_.compositeSineMode() && timers_.active()) {
+        timers_.advanceTo(base + 1);
+        if (timers_.timer1Pulsed() && timers_.lastTimer1PulseSample() == sample_) return false;
+    }
     return true;
 }
 
@@ -45,7 +50,7 @@ void Engine::markDirty(const RegisterEvent& e) {
 }
 
 void Engine::refreshSlot(int slot) {
-    SlotCache& c = slotCache_[slot];
+    Operator& c = operators_[slot];
     const int ch = ChannelOfSlot[slot];
     const uint8_t rA0 = registers_.channelByte(ch, ChFnumLow);
     const uint8_t rB0 = registers_.channelByte(ch, ChKeyBlockFnumHigh);
@@ -68,8 +73,10 @@ void Engine::refreshSlot(int slot) {
     c.sustainTarget = static_cast<uint8_t>(field::sustainLevel(r80) == 15 ? 31 : field::sustainLevel(r80));
     c.scaledLevel = static_cast<int16_t>(keyScaleLevelAttenuation(fnum, block, field::keyScaleLevel(r40)) +
                                          4 * field::totalLevel(r40));
-    c.tremoloMask = field::tremolo(r20) ? 0xFF : 0;
+    c.tremolo = field::tremolo(r20);
+    c.attenuation = static_cast<int16_t>(c.scaledLevel + (c.tremolo ? cachedTremolo_ : 0));
     c.waveform = static_cast<uint8_t>(field::waveform(registers_.operatorByte(slot, OpWaveform)));
+    c.wave = WaveTables[c.waveform].data();
     c.key = field::keyOn(rB0) || (registers_.rhythmMode() && (registers_.rhythmByte() & RhythmKey[slot]));
     const int f = field::vibrato(r20) ? vibratedFnum(fnum, cachedVibrato_, registers_.vibratoDeep()) : fnum;
     c.step = phaseStep(f, block, field::multiple(r20));
@@ -81,148 +88,252 @@ void Engine::refreshSlot(int slot) {
     cc.additive = field::additive(rC0);
 }
 
+// The fields that follow the envelope state.
+OPL2_INLINE void setState(Engine::Operator& op, EnvelopeState state) {
+    op.state = state;
+    op.rateNow = op.rate[static_cast<int>(state)];
+    op.decayTarget = state == EnvelopeState::Decay ? static_cast<uint16_t>(op.sustainTarget << 4) : 0xFFFF;
+}
+
+void Engine::refreshTremolo() {
+    const uint64_t block = (sample_ + 63) >> 6;
+    if (block == cachedTremoloBlock_) return;
+    cachedTremoloBlock_ = block;
+    const int tremolo = tremoloAttenuation(tremoloValue(sample_), registers_.tremoloDeep());
+    if (tremolo == cachedTremolo_) return;
+    cachedTremolo_ = tremolo;
+    for (Operator& op : operators_)
+        if (op.tremolo) op.attenuation = static_cast<int16_t>(op.scaledLevel + tremolo);
+}
+
 void Engine::refreshCaches() {
+    refreshTremolo();
     const int vibrato = vibratoPosition(sample_);
     if (vibrato != cachedVibrato_) {
         cachedVibrato_ = vibrato;
         for (int s = 0; s < SlotCount; ++s)
             if (field::vibrato(registers_.operatorByte(s, OpAmVibEgtKsrMult))) dirtySlots_ |= 1u << s;
     }
+    if (stateFieldsStale_) {
+        for (Operator& op : operators_) setState(op, op.state);
+        stateFieldsStale_ = false;
+    }
     if (dirtySlots_ == 0) return;
-    for (uint32_t d = dirtySlots_; d != 0; d &= d - 1) refreshSlot(__builtin_ctz(d));
+    if (dirtySlots_ == 0x3FFFF) {  // DAM may have changed
+        cachedTremoloBlock_ = UINT64_MAX;
+        cachedTremolo_ = -1;
+        refreshTremolo();
+    }
+    for (uint32_t d = dirtySlots_; d != 0; d &= d - 1) {
+        const int slot = __builtin_ctz(d);
+        refreshSlot(slot);
+        setState(operators_[slot], operators_[slot].state);
+    }
     dirtySlots_ = 0;
     anyKey_ = false;
-    for (const SlotCache& c : slotCache_) anyKey_ = anyKey_ || c.key;
+    for (const Operator& c : operators_) anyKey_ = anyKey_ || c.key;
 }
 
+namespace {
+
+// Stage 1 of a slot that is not at rest: one envelope step, one phase step, and its value at
+// lookup phase ((P + modulation) & 1023), or at `modulationOrPhase` itself when the rhythm
+// replaces the phase. Sets op.muted; returns the value.
 template <bool Replaced>
-OPL2_INLINE int Engine::runSlot(int slot, uint32_t modulationOrPhase, const FastGlobals& g) {
-    Operator& op = operators_[slot];
-    const SlotCache& k = slotCache_[slot];
+OPL2_INLINE int runSlot(Engine::Operator& op, uint32_t modulationOrPhase, const uint8_t* increment,
+                        const uint8_t* add) {
     const int level = op.level;
-    const bool key = k.key || g.compositeSineKey;
-    EnvelopeState state = op.state;
+    const bool key = op.key;
+    const EnvelopeState state = op.state;
+    const uint32_t phase = op.phase;
+    uint32_t phaseBase = phase;
     int next = level;
-    bool keyOn = false;
-    bool muted;
-    if (state == EnvelopeState::Release) {
-        if (key) {
-            keyOn = true;
-            muted = false;
-            next = k.instantAttack ? 0 : level;
-            state = EnvelopeState::Attack;
-        } else {
-            muted = level >= 504;
-            next = muted ? SilentLevel : level + DecayAdd[g.increment[k.rate[3]]];
-        }
-    } else if (state == EnvelopeState::Attack) {
-        muted = false;
+    bool muted = false;
+    if (state == EnvelopeState::Attack) {
         if (!key) {
-            state = EnvelopeState::Release;
+            setState(op, EnvelopeState::Release);
         } else if (level == 0) {
-            state = EnvelopeState::Decay;
+            setState(op, EnvelopeState::Decay);
         } else {
-            const int size = g.increment[k.rate[0]];
+            const int size = increment[op.rateNow];
             if (size != 0) next = level + ((~level >> 1) >> (3 - size));
         }
+    } else if (state == EnvelopeState::Release && key) {
+        next = op.instantAttack ? 0 : level;
+        setState(op, EnvelopeState::Attack);
+        phaseBase = 0;  // the key-on restarts the phase after this sample's lookup
     } else {
         muted = level >= 504;
-        if (state == EnvelopeState::Decay && (level >> 4) == k.sustainTarget) {
-            state = EnvelopeState::Sustain;
-        } else {
-            next = level + DecayAdd[g.increment[k.rate[static_cast<int>(state)]]];
+        next = level + add[op.rateNow];
+        if ((level & 0x1F0) == op.decayTarget) {
+            next = level;
+            setState(op, EnvelopeState::Sustain);
         }
         if (muted) next = SilentLevel;
-        if (!key) state = EnvelopeState::Release;
+        if (!key && state != EnvelopeState::Release) setState(op, EnvelopeState::Release);
     }
 
-    int a9 = level + k.scaledLevel + (g.tremolo & k.tremoloMask);
+    int a9 = level + op.attenuation;
     if (a9 > SilentLevel) a9 = SilentLevel;
-    const uint32_t phase = op.phase;
     const uint32_t lookup = Replaced ? modulationOrPhase : ((phase >> 9) + modulationOrPhase) & 0x3FF;
-    const uint16_t w = WaveTables[k.waveform][lookup];
+    const uint16_t w = op.wave[lookup];
     int t = (w & 0x1FFF) + (a9 << 3);
     if (t > 3072) t = 3072;
     const int v = ExpTable[static_cast<size_t>(t)];
-    const int out = (w & WaveNegative) ? ~v : v;
+    const int out = v ^ -static_cast<int>(w >> 15);  // one's complement in the negative half
 
     op.output = static_cast<int16_t>(out);
     op.muted = muted;
-    op.phase = ((keyOn ? 0 : phase) + k.step) & PhaseMask;
-    op.level = static_cast<uint16_t>(next & 0x1FF);
-    op.state = state;
+    op.phase = (phaseBase + op.step) & PhaseMask;
+    op.level = next;
     return out;
 }
 
-int32_t Engine::runSampleOnePass() {
+// A slot at rest (released, level 511, key off) stays so; its value is 0, or -1 in the
+// negative half of the sine, which only matters for a modulator.
+OPL2_INLINE bool atRest(const Engine::Operator& op) {
+    return op.level == SilentLevel && op.state == EnvelopeState::Release && !op.key;
+}
+
+OPL2_INLINE int modulatorAtRest(Engine::Operator& op, uint32_t feedback) {
+    const uint32_t lookup = ((op.phase >> 9) + feedback) & 0x3FF;
+    const int out = -static_cast<int>(op.wave[lookup] >> 15);
+    op.output = static_cast<int16_t>(out);
+    op.muted = true;
+    op.phase = (op.phase + op.step) & PhaseMask;
+    return out;
+}
+
+OPL2_INLINE void carrierAtRest(Engine::Operator& op) {
+    op.muted = true;
+    op.phase = (op.phase + op.step) & PhaseMask;
+}
+
+}  // namespace
+
+// One melodic channel: the modulator with its feedback, then the carrier modulated by it.
+// Returns what the channel adds to this sample's total (a channel 6-8 carrier is added to the
+// next sample's: channel 6 through the accumulator, 7 and 8 from their stored values).
+template <int Ch>
+OPL2_INLINE int32_t Engine::runMelodicChannel(const FastGlobals& g) {
+    constexpr int M = ModulatorSlot[Ch];
+    Operator& mod = operators_[M];
+    Operator& car = operators_[M + 3];
+    Channel& chan = channels_[Ch];
+    const ChannelCache& cc = channelCache_[Ch];
+    const uint32_t fb =
+        static_cast<uint32_t>(((chan.history1 + chan.history2) >> cc.feedbackShift) & cc.feedbackMask);
+    int32_t total = 0;
+    int outM;
+    if (atRest(mod)) {
+        outM = modulatorAtRest(mod, fb);
+    } else {
+        outM = runSlot<false>(mod, fb, g.increment, g.add);
+        if (cc.additive && !mod.muted) total = outM;
+    }
+    chan.additive = cc.additive;
+    chan.history2 = chan.history1;
+    chan.history1 = static_cast<int16_t>(outM);
+    int heard = 0;
+    if (atRest(car)) {
+        carrierAtRest(car);
+    } else {
+        const int outC =
+            runSlot<false>(car, cc.additive ? 0u : static_cast<uint32_t>(outM) & 0x3FF, g.increment, g.add);
+        heard = car.muted ? 0 : outC;
+    }
+    if constexpr (Ch < 6) total += heard;
+    if constexpr (Ch == 6) accumulator_ = heard;
+    return total;
+}
+
+template <bool Rhythm>
+int32_t Engine::runSampleOnePassIn() {
     const uint64_t n = sample_;
-    refreshCaches();
-    const bool rhythm = registers_.rhythmMode();
     FastGlobals g;
-    g.tremolo = tremoloAttenuation(tremoloValue(n), registers_.tremoloDeep());
-    g.increment = IncrementTables[static_cast<size_t>(timerStateIndex(envelopeTimer(n)))].data();
-    g.hiHatNoise = hiHatNoise(noise_);
-    g.snareNoise = snareNoise(noise_);
-    if (timers_.active()) timers_.advanceTo(n * CyclesPerSample + 1);
-    g.compositeSineKey = registers_.compositeSineMode() && timers_.timer1Pulsed() &&
-                         timers_.lastTimer1PulseSample() == n;
+    const size_t timer = static_cast<size_t>(timerStateIndex(envelopeTimer(n)));
+    g.increment = IncrementTables[timer].data();
+    g.add = AddTables[timer].data();
 
     // Slots 15-17 of the previous sample come first in this sample's total.
-    int32_t total = accumulator_ + contribution(16, rhythm) + contribution(17, rhythm);
-    const int melodic = rhythm ? 6 : 9;
-    for (int ch = 0; ch < melodic; ++ch) {
-        const int m = ModulatorSlot[ch];
-        const int c = m + 3;
-        Channel& chan = channels_[ch];
-        const ChannelCache& cc = channelCache_[ch];
-        const uint32_t fb = static_cast<uint32_t>(((chan.history1 + chan.history2) >> cc.feedbackShift) &
-                                                  cc.feedbackMask);
-        const int outM = runSlot<false>(m, fb, g);
-        chan.additive = cc.additive;
-        chan.history2 = chan.history1;
-        chan.history1 = static_cast<int16_t>(outM);
-        const int outC = runSlot<false>(c, cc.additive ? 0u : static_cast<uint32_t>(outM) & 0x3FF, g);
-        if (cc.additive && !operators_[m].muted) total += outM;
-        if (c < 15) {
-            if (!operators_[c].muted) total += outC;
-        } else if (c == 15) {
-            accumulator_ = operators_[c].muted ? 0 : outC;
-        }
-    }
-    if (rhythm) {
+    const Operator& snare = operators_[16];
+    const Operator& cymbal = operators_[17];
+    int32_t total = (snare.muted ? 0 : snare.output) + (cymbal.muted ? 0 : cymbal.output);
+    if constexpr (Rhythm) total *= 2;
+    total += accumulator_;
+    total += runMelodicChannel<0>(g);
+    total += runMelodicChannel<1>(g);
+    total += runMelodicChannel<2>(g);
+    total += runMelodicChannel<3>(g);
+    total += runMelodicChannel<4>(g);
+    total += runMelodicChannel<5>(g);
+    if constexpr (!Rhythm) {
+        total += runMelodicChannel<6>(g);
+        total += runMelodicChannel<7>(g);
+        total += runMelodicChannel<8>(g);
+    } else {
+        const int hiHatNoiseBit = hiHatNoise(noise_);
+        const int snareNoiseBit = snareNoise(noise_);
         // Bass drum: an ordinary channel 6, heard through its carrier only, twice.
         {
+            Operator& mod = operators_[12];
+            Operator& car = operators_[15];
             Channel& chan = channels_[6];
             const ChannelCache& cc = channelCache_[6];
             const uint32_t fb = static_cast<uint32_t>(((chan.history1 + chan.history2) >> cc.feedbackShift) &
                                                       cc.feedbackMask);
-            const int outM = runSlot<false>(12, fb, g);
+            const int outM = atRest(mod) ? modulatorAtRest(mod, fb) : runSlot<false>(mod, fb, g.increment, g.add);
             chan.additive = cc.additive;
             chan.history2 = chan.history1;
             chan.history1 = static_cast<int16_t>(outM);
-            const int outC = runSlot<false>(15, cc.additive ? 0u : static_cast<uint32_t>(outM) & 0x3FF, g);
-            accumulator_ = operators_[15].muted ? 0 : 2 * outC;
+            accumulator_ = 0;
+            if (atRest(car)) {
+                carrierAtRest(car);
+            } else {
+                const int outC = runSlot<false>(car, cc.additive ? 0u : static_cast<uint32_t>(outM) & 0x3FF,
+                                                g.increment, g.add);
+                accumulator_ = car.muted ? 0 : 2 * outC;
+            }
         }
         // Hi-hat and tom: no feedback, histories of channels 7 and 8 frozen.
-        rhythmBits_.captureHiHat(operators_[13].phase >> 9);
-        const int hiHat = runSlot<true>(13, static_cast<uint32_t>(hiHatPhase(rhythmBits_, g.hiHatNoise)), g);
+        Operator& hiHat = operators_[13];
+        rhythmBits_.captureHiHat(hiHat.phase >> 9);
+        if (atRest(hiHat)) {
+            carrierAtRest(hiHat);
+        } else {
+            const int out = runSlot<true>(hiHat, static_cast<uint32_t>(hiHatPhase(rhythmBits_, hiHatNoiseBit)),
+                                          g.increment, g.add);
+            if (!hiHat.muted) total += 2 * out;
+        }
         channels_[7].additive = channelCache_[7].additive;
-        if (!operators_[13].muted) total += 2 * hiHat;
-        const int tom = runSlot<false>(14, 0, g);
+        Operator& tom = operators_[14];
+        if (atRest(tom)) {
+            carrierAtRest(tom);
+        } else {
+            const int out = runSlot<false>(tom, 0, g.increment, g.add);
+            if (!tom.muted) total += 2 * out;
+        }
         channels_[8].additive = channelCache_[8].additive;
-        if (!operators_[14].muted) total += 2 * tom;
         // Snare and cymbal: heard in the next sample's total.
-        runSlot<true>(16, static_cast<uint32_t>(snarePhase(rhythmBits_, g.snareNoise)), g);
-        rhythmBits_.captureCymbal(operators_[17].phase >> 9);
-        runSlot<true>(17, static_cast<uint32_t>(cymbalPhase(rhythmBits_)), g);
+        Operator& sd = operators_[16];
+        if (atRest(sd)) carrierAtRest(sd);
+        else runSlot<true>(sd, static_cast<uint32_t>(snarePhase(rhythmBits_, snareNoiseBit)), g.increment, g.add);
+        Operator& tc = operators_[17];
+        rhythmBits_.captureCymbal(tc.phase >> 9);
+        if (atRest(tc)) carrierAtRest(tc);
+        else runSlot<true>(tc, static_cast<uint32_t>(cymbalPhase(rhythmBits_)), g.increment, g.add);
     }
     noise_ = noiseSample(noise_);
     ++sample_;
+    return total;
+}
 
+int32_t Engine::runSampleOnePass() {
+    refreshCaches();
+    const int32_t total = registers_.rhythmMode() ? runSampleOnePassIn<true>() : runSampleOnePassIn<false>();
     if (total == 0 && accumulator_ == 0 && !anyKey_) {
-        bool rest = !g.compositeSineKey;
-        for (const Operator& op : operators_)
-            rest = rest && op.state == EnvelopeState::Release && op.level == SilentLevel;
+        bool rest = true;
+        for (const Operator& op : operators_) rest = rest && op.state == EnvelopeState::Release && op.level == SilentLevel;
         allAtRest_ = rest;
     }
     return total;
@@ -245,7 +356,7 @@ void Engine::runSilentSample() {
         const uint32_t fb = static_cast<uint32_t>(((chan.history1 + chan.history2) >> cc.feedbackShift) &
                                                   cc.feedbackMask);
         const uint32_t lookup = (operators_[m].phase >> 9) + fb;
-        const int out = slotCache_[m].waveform == 0 ? -static_cast<int>((lookup >> 9) & 1) : 0;
+        const int out = operators_[m].waveform == 0 ? -static_cast<int>((lookup >> 9) & 1) : 0;
         operators_[m].output = static_cast<int16_t>(out);
         chan.additive = cc.additive;
         chan.history2 = chan.history1;
@@ -257,7 +368,7 @@ void Engine::runSilentSample() {
         rhythmBits_.captureCymbal(operators_[17].phase >> 9);
     }
     for (int s = 0; s < SlotCount; ++s)
-        operators_[s].phase = (operators_[s].phase + slotCache_[s].step) & PhaseMask;
+        operators_[s].phase = (operators_[s].phase + operators_[s].step) & PhaseMask;
     accumulator_ = 0;
     noise_ = noiseSample(noise_);
     ++sample_;
