@@ -54,15 +54,18 @@ Handle freeHandle() {
 ErrorCode openHost(const std::string& hostPath, int flags, Handle& handle) {
     Handle slot = freeHandle();
     if (slot == InvalidHandle) return ErrorCode::TooManyOpenFiles;
+    // Opened without waiting (a pipe would wait for its other end), then checked: files and
+    // character devices only; DOS opens no directories, and pipes and sockets have no place here.
     int fd;
-    do fd = ::open(hostPath.c_str(), flags | O_CLOEXEC, 0666);
+    do fd = ::open(hostPath.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
     while (fd < 0 && errno == EINTR);
     if (fd < 0) return openErrorFromHost(errno);
     struct stat info;
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    if (::fstat(fd, &info) != 0 || !(S_ISREG(info.st_mode) || S_ISCHR(info.st_mode))) {
         ::close(fd);
-        return ErrorCode::AccessDenied;  // DOS opens no directories as files
+        return ErrorCode::AccessDenied;
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     handles[slot] = {Device::HostFile, fd, -1};
     handle = slot;
     return ErrorCode::None;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <vector>
 
 namespace dos {
@@ -134,6 +135,26 @@ TEST(DosFiles, BadPathsGetDosErrors) {
     }
     Handle handle;
     EXPECT_EQ(openFile(nullptr, OpenMode::Read, handle), ErrorCode::PathNotFound);
+}
+
+TEST(DosFiles, PipesAreRefusedWithoutWaiting) {
+    TemporaryDirectory dir;
+    ASSERT_EQ(::mkfifo(dir.hostPath("pipe").c_str(), 0600), 0);
+    Handle handle;
+    EXPECT_EQ(openFile(dir.dosPath("PIPE").c_str(), OpenMode::Read, handle), ErrorCode::AccessDenied);
+    EXPECT_EQ(createFile(dir.dosPath("PIPE").c_str(), handle), ErrorCode::AccessDenied);
+}
+
+TEST(DosFiles, CharacterDevicesOpen) {
+    Handle handle;
+    ASSERT_EQ(openFile("C:\\DEV\\NULL", OpenMode::ReadWrite, handle), ErrorCode::None);
+    size_t done = 0;
+    EXPECT_EQ(writeFile(handle, "abc", 3, done), ErrorCode::None);
+    EXPECT_EQ(done, 3u);
+    char byte;
+    EXPECT_EQ(readFile(handle, &byte, 1, done), ErrorCode::None);
+    EXPECT_EQ(done, 0u);
+    closeFile(handle);
 }
 
 TEST(DosFiles, HandlesAreCheckedAndLimited) {
