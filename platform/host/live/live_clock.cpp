@@ -1,0 +1,232 @@
+#include "platform/host/live/live_clock.h"
+
+#include "platform/host/live/host_time.h"
+#include "platform/host/live/wall_clock_output.h"
+
+#include <algorithm>
+#include <cassert>
+#include <chrono>
+#include <cstdio>
+
+namespace host {
+
+namespace {
+
+// The most the machine thread renders in one step (about 20 ms): a step that catches up after
+// the program kept the CPU a long time is cut into pieces of this size.
+constexpr uint64_t MaxStepSamples = 1024;
+// How often the machine thread looks at the output when it wants nothing.
+constexpr auto IdleWait = std::chrono::microseconds(1000);
+
+std::chrono::nanoseconds realDuration(pc::Ticks ticks) {
+    return std::chrono::nanoseconds(nanosecondsFromTicks(ticks));
+}
+
+}  // namespace
+
+LiveClock::LiveClock(pc::Machine& machine, LiveConfig config)
+    : machine_(machine), config_(std::move(config)), block_(MaxStepSamples) {}
+
+LiveClock::~LiveClock() {
+    stop();
+    if (machine_.clockDriver() == this) machine_.setClockDriver(nullptr);
+}
+
+void LiveClock::start() {
+    if (running_) return;
+    if (!machine_.opl2()) {
+        // No FM card: nothing to hear, so no device to open.
+        start(std::make_unique<WallClockOutput>(config_.wallLeadTicks));
+        return;
+    }
+    if (!config_.sound) {
+        start(std::make_unique<WallClockOutput>(config_.wallLeadTicks));
+        return;
+    }
+    std::string error;
+    std::unique_ptr<SoundOutput> output = SdlOutput::open(config_.device, error);
+    if (!output) {
+        say("No sound device (" + error + "): running on silently.");
+        output = std::make_unique<WallClockOutput>(config_.wallLeadTicks);
+    }
+    start(std::move(output));
+}
+
+void LiveClock::start(std::unique_ptr<SoundOutput> output) {
+    if (running_) return;
+    assert(machine_.cpu.heldByThisThread() && "start the live clock on the program's thread");
+    output_ = std::move(output);
+    // Machine time goes on from where it is: the samples that lie wholly before now are
+    // rendered (and not played) first, so that the stream and the machine start together. Not
+    // the sample that now falls in: the program's next write must not find it rendered, or the
+    // chip would have to stamp it later than its machine time.
+    pc::Ticks now = machine_.now();
+    uint64_t nowSample = now / pc::TicksPerSample;
+    if (pc::Opl2Device* chip = machine_.opl2()) {
+        rendered_ = chip->renderedSamples();
+        while (rendered_ < nowSample) {
+            uint64_t n = std::min(nowSample - rendered_, MaxStepSamples);
+            chip->render(block_.data(), n);
+            rendered_ += n;
+        }
+    } else {
+        rendered_ = nowSample;
+    }
+    {
+        std::lock_guard lock(stateMutex_);
+        stopping_ = false;
+        machineTime_ = now;
+        keyInterrupts_ = machine_.interruptCount(1);
+        stats_ = {};
+        stats_.audible = output_->audible();
+        stats_.output = output_->description();
+    }
+    machine_.setClockDriver(this);
+    running_ = true;
+    thread_ = std::thread([this] { run(); });
+}
+
+void LiveClock::stop() {
+    if (!running_) return;
+    {
+        std::lock_guard lock(stateMutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    // The machine thread may be waiting for the CPU to finish its step.
+    bool held = machine_.cpu.heldByThisThread();
+    if (held) machine_.cpu.release();
+    thread_.join();
+    if (held) machine_.cpu.acquire();
+    running_ = false;
+    output_.reset();
+    retired_.reset();
+}
+
+void LiveClock::run() {
+    bool playing = false;
+    for (;;) {
+        {
+            std::unique_lock lock(stateMutex_);
+            if (stopping_) return;
+        }
+        int64_t now = monotonicNanoseconds();
+        if (playing && output_->lost()) takeWallClock(now);
+        uint64_t wanted = output_->samplesWanted(now);
+        if (wanted > 0) {
+            step(std::min(wanted, MaxStepSamples));
+            continue;
+        }
+        if (!playing) {
+            // The prefill is ready: from here on the output consumes in real time.
+            output_->play(now);
+            playing = true;
+            continue;
+        }
+        std::unique_lock lock(stateMutex_);
+        wake_.wait_for(lock, IdleWait, [this] { return stopping_; });
+    }
+}
+
+void LiveClock::step(uint64_t count) {
+    uint64_t end = rendered_ + count;
+    pc::Ticks time;
+    uint64_t keys;
+    {
+        pc::CpuScope cpu(machine_.cpu);
+        machine_.advanceTo(end * pc::TicksPerSample);
+        time = machine_.now();
+        keys = machine_.interruptCount(1);
+    }
+    // Every write up to `end` is queued at the chip now; what the program writes from here on
+    // is stamped at or after `end`, so the samples can be rendered without the CPU.
+    if (pc::Opl2Device* chip = machine_.opl2())
+        chip->render(block_.data(), count);
+    else
+        std::fill_n(block_.begin(), count, int16_t(0));
+    rendered_ = end;
+    output_->write(block_.data(), count);
+    {
+        std::lock_guard lock(stateMutex_);
+        machineTime_ = time;
+        keyInterrupts_ = keys;
+        ++stats_.steps;
+        stats_.renderedSamples += count;
+        stats_.underruns = retiredUnderruns_ + output_->underruns();
+        stats_.resyncs = output_->resyncs();
+    }
+    progress_.notify_all();
+}
+
+void LiveClock::takeWallClock(int64_t nowNs) {
+    retiredUnderruns_ += output_->underruns();
+    retired_ = std::move(output_);
+    output_ = std::make_unique<WallClockOutput>(config_.wallLeadTicks);
+    output_->play(nowNs);
+    {
+        std::lock_guard lock(stateMutex_);
+        stats_.audible = false;
+        stats_.output = output_->description();
+    }
+    say("The sound device went away: running on silently.");
+}
+
+void LiveClock::waitPoint(pc::Machine& machine, pc::WaitReason reason, pc::Ticks duration) {
+    // What is due already (a key queued since the last step) is taken right here.
+    machine.deliverInterrupts();
+    if (!running_) {
+        if (reason == pc::WaitReason::Sleep) machine.advanceTo(machine.now() + duration);
+        return;
+    }
+    switch (reason) {
+    case pc::WaitReason::Poll:
+    case pc::WaitReason::Io:
+        machine.cpu.handOver();
+        break;
+    case pc::WaitReason::KeyInput: {
+        machine.cpu.release();
+        {
+            std::unique_lock lock(stateMutex_);
+            uint64_t keys = keyInterrupts_;
+            progress_.wait_for(lock, realDuration(config_.keyWaitTicks),
+                               [&] { return keyInterrupts_ != keys || stopping_; });
+        }
+        machine.cpu.acquire();
+        break;
+    }
+    case pc::WaitReason::Sleep: {
+        pc::Ticks until = machine.now() + duration;
+        machine.cpu.release();
+        {
+            std::unique_lock lock(stateMutex_);
+            progress_.wait(lock, [&] { return machineTime_ >= until || stopping_; });
+        }
+        machine.cpu.acquire();
+        break;
+    }
+    }
+}
+
+LiveStats LiveClock::stats() const {
+    std::lock_guard lock(stateMutex_);
+    return stats_;
+}
+
+std::string LiveClock::notice() const {
+    std::lock_guard lock(stateMutex_);
+    return notice_;
+}
+
+void LiveClock::say(const std::string& message) {
+    {
+        std::lock_guard lock(stateMutex_);
+        if (!notice_.empty()) return;
+        notice_ = message;
+    }
+    if (noticeSink_)
+        noticeSink_(message);
+    else
+        std::fprintf(stderr, "%s\n", message.c_str());
+}
+
+}  // namespace host

@@ -1,0 +1,116 @@
+#pragma once
+// The live clock: machine time runs in step with the sound device, as it runs on a real PC in
+// step with its crystal.
+//
+// A machine thread renders the chip into the device's queue a little ahead of what is being
+// heard, and on its way moves machine time on: each timer expiry and each queued key raises its
+// interrupt and runs the handler chain, at its exact machine time, under the CPU lock
+// (Machine::advanceTo). The program's thread holds the CPU while the program runs and gives it
+// up only at its wait points: a poll or a DOS call hands the CPU over to a machine thread that
+// is waiting for it; key input and sleeps let go of it and wait in real time.
+//
+// Machine time seen by the program is then never behind the render position, so whatever the
+// program writes to the chip lands on the first sample not yet rendered: it is heard one
+// device buffer plus a few milliseconds later.
+//
+// Without a sound device (none there, SDL cannot open one, or it goes away while playing) the
+// wall clock paces the machine instead; the program runs on silently and that is said once,
+// through the notice sink (stderr unless the front end takes it). A machine without an FM card
+// is paced by the wall clock without opening a device at all.
+
+#include "platform/host/live/sdl_output.h"
+#include "platform/host/live/sound_output.h"
+#include "platform/pc/machine.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace host {
+
+struct LiveConfig {
+    bool sound = true;  // false: do not open a device; the wall clock paces, silently
+    SdlOutputConfig device;
+    // How far ahead of real time the machine renders when the wall clock paces it.
+    pc::Ticks wallLeadTicks = pc::ticksFromMilliseconds(10);
+    // How long a key-input wait lets the CPU go before it returns to the program to look again.
+    pc::Ticks keyWaitTicks = pc::ticksFromMilliseconds(10);
+};
+
+struct LiveStats {
+    uint64_t steps = 0;            // times the machine thread moved the machine on
+    uint64_t renderedSamples = 0;  // native-rate samples rendered live
+    uint64_t underruns = 0;        // device buffers that found the queue short
+    uint64_t resyncs = 0;          // times the wall clock gave up catching up
+    bool audible = false;          // a sound device is playing the stream
+    std::string output;            // what paces the machine, in words
+};
+
+class LiveClock final : public pc::ClockDriver {
+public:
+    // Called with a notice for the user (once: no sound device, or the device went away). It may
+    // be called on the machine thread.
+    using NoticeSink = std::function<void(const std::string&)>;
+
+    explicit LiveClock(pc::Machine& machine, LiveConfig config = {});
+    ~LiveClock() override;
+    LiveClock(const LiveClock&) = delete;
+    LiveClock& operator=(const LiveClock&) = delete;
+
+    // Where the notice goes; by default to stderr. Set before start().
+    void setNoticeSink(NoticeSink sink) { noticeSink_ = std::move(sink); }
+
+    // Opens the sound device (or takes the wall clock), installs this clock as the machine's
+    // driver and starts the machine thread. Machine time goes on from where the machine is.
+    // Call on the program's thread, which holds the CPU.
+    void start();
+    // The same with an output of the caller's (tests, tools).
+    void start(std::unique_ptr<SoundOutput> output);
+    // Ends the machine thread and closes the device. On the program's thread. Afterwards wait
+    // points behave as offline (they deliver what is due; a sleep moves time on at once).
+    void stop();
+    bool running() const { return running_; }
+
+    void waitPoint(pc::Machine& machine, pc::WaitReason reason, pc::Ticks duration) override;
+
+    LiveStats stats() const;
+    // The notice said so far, or empty.
+    std::string notice() const;
+
+private:
+    void run();
+    void step(uint64_t count);
+    void takeWallClock(int64_t nowNs);
+    void say(const std::string& message);
+
+    pc::Machine& machine_;
+    LiveConfig config_;
+    NoticeSink noticeSink_;
+    bool running_ = false;  // program's thread only
+    std::thread thread_;
+
+    // Machine thread only, while it runs.
+    std::unique_ptr<SoundOutput> output_;
+    std::unique_ptr<SoundOutput> retired_;  // a device found lost, closed on stop()
+    uint64_t rendered_ = 0;
+    uint64_t retiredUnderruns_ = 0;
+    std::vector<int16_t> block_;
+
+    // What the machine thread tells the program's thread after each step.
+    mutable std::mutex stateMutex_;
+    std::condition_variable progress_;  // the machine moved on
+    std::condition_variable wake_;      // the machine thread is asked to stop
+    bool stopping_ = false;
+    pc::Ticks machineTime_ = 0;
+    uint64_t keyInterrupts_ = 0;
+    LiveStats stats_;
+    std::string notice_;
+};
+
+}  // namespace host

@@ -1,0 +1,50 @@
+#include "platform/host/live/resampler.h"
+
+#include "platform/opl2/opl2.h"
+
+#include <soxr.h>
+
+namespace host {
+
+Resampler::Resampler(uint32_t outputRateHz) : outputRateHz_(outputRateHz) {
+    constexpr double ChipRateHz = double(opl2::MasterClockHz) / opl2::ClocksPerSample;
+    soxr_io_spec_t io = soxr_io_spec(SOXR_INT16_I, SOXR_FLOAT32_I);
+    soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ | SOXR_MINIMUM_PHASE, 0);
+    soxr_runtime_spec_t runtime = soxr_runtime_spec(1);
+    // The smallest transforms: soxr converts in blocks of its transform size, so its output comes
+    // in bursts and lags the input by up to a block. At 2^8 that is about 300 device frames
+    // (6 ms); at the default 2^10 and 2^17 it would be up to 800.
+    runtime.log2_min_dft_size = 8;
+    runtime.log2_large_dft_size = 8;
+    soxr_error_t failure = nullptr;
+    soxr_ = soxr_create(ChipRateHz, double(outputRateHz), 1, &failure, &io, &quality, &runtime);
+    if (failure) {
+        error_ = failure;
+        if (soxr_) soxr_delete(soxr_);
+        soxr_ = nullptr;
+    }
+}
+
+Resampler::~Resampler() {
+    if (soxr_) soxr_delete(soxr_);
+}
+
+size_t Resampler::process(const int16_t* in, size_t count, float* out, size_t capacity) {
+    if (!soxr_) return 0;
+    size_t produced = 0;
+    size_t consumed = 0;
+    // soxr may take only part of the input per call; keep going while there is room.
+    while (consumed < count) {
+        size_t used = 0, done = 0;
+        soxr_process(soxr_, in + consumed, count - consumed, &used, out + produced, capacity - produced,
+                     &done);
+        consumed += used;
+        produced += done;
+        if ((used == 0 && done == 0) || produced == capacity) break;
+    }
+    return produced;
+}
+
+double Resampler::delaySamples() const { return soxr_ ? soxr_delay(soxr_) : 0.0; }
+
+}  // namespace host

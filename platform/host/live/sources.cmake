@@ -1,0 +1,9 @@
+# The live clock: the machine thread paced by the sound device (SDL2 audio, resampled with
+# libsoxr) or, without one, by the wall clock.
+list(APPEND HOST_SOURCES
+  live/live_clock.cpp
+  live/resampler.cpp
+  live/sample_ring.cpp
+  live/sdl_output.cpp
+  live/wall_clock_output.cpp)
+list(APPEND HOST_DEPS PkgConfig::SDL2 PkgConfig::SOXR)

@@ -1,0 +1,320 @@
+// The live clock with no sound device (the wall clock), SDL's dummy device and outputs of the
+// tests' own: interrupts at their exact machine times, keys from another thread, chip writes on
+// the render position, pacing in real time, stopping, and the ways a device can be missing.
+
+#include <gtest/gtest.h>
+
+#include "platform/host/live/live_clock.h"
+#include "platform/host/live/tests/live_test_support.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using livetest::waitUntil;
+
+enum class Pacing { WallClock, DummyDevice };
+
+std::string pacingName(const testing::TestParamInfo<Pacing>& info) {
+    return info.param == Pacing::WallClock ? "WallClock" : "DummyDevice";
+}
+
+host::LiveConfig configFor(Pacing pacing) {
+    host::LiveConfig config;
+    config.sound = pacing == Pacing::DummyDevice;
+    config.device.driver = "dummy";
+    return config;
+}
+
+// Records the machine time of every timer interrupt.
+struct TimerLog {
+    std::vector<pc::Ticks> times;
+    static void handler(void* context) {
+        static_cast<TimerLog*>(context)->times.push_back(pc::machine().now());
+        pc::outp(0x20, 0x20);
+    }
+    void install() {
+        times.reserve(4096);
+        pc::setVector(8, {&TimerLog::handler, this});
+    }
+};
+
+// Records every scan code interrupt 9 reads from the keyboard controller.
+struct KeyLog {
+    std::vector<uint8_t> codes;
+    static void handler(void* context) {
+        static_cast<KeyLog*>(context)->codes.push_back(pc::inp(0x60));
+        pc::outp(0x20, 0x20);
+    }
+    void install() {
+        codes.reserve(256);
+        pc::setVector(9, {&KeyLog::handler, this});
+    }
+};
+
+// The timer runs from power-on at the BIOS rate; its interrupt must be acknowledged or it would
+// keep every lower interrupt (the keyboard's) waiting. What the BIOS handler does, reduced to that.
+void acknowledgeTimer(void*) { pc::outp(0x20, 0x20); }
+
+class LiveClockPacing : public testing::TestWithParam<Pacing> {
+protected:
+    void SetUp() override { pc::setVector(8, {&acknowledgeTimer, nullptr}); }
+
+    pc::Machine machine{pc::MachineConfig{}};
+    pc::MachineScope scope{machine};
+    host::LiveClock live{machine, configFor(GetParam())};
+};
+
+INSTANTIATE_TEST_SUITE_P(Live, LiveClockPacing, testing::Values(Pacing::WallClock, Pacing::DummyDevice),
+                         pacingName);
+
+TEST_P(LiveClockPacing, TimerInterruptsRunAtTheirExactMachineTimes) {
+    TimerLog log;
+    log.install();
+    constexpr uint16_t Divisor = 1193;  // about 1 kHz
+    constexpr pc::Ticks Period = Divisor * pc::TicksPerTimerCount;
+    pc::Ticks start = livetest::startTimer(Divisor);
+    live.start();
+    EXPECT_EQ(live.stats().audible, GetParam() == Pacing::DummyDevice) << live.stats().output;
+    // Wait points of every kind, while the machine thread delivers the interrupts.
+    const pc::WaitReason reasons[] = {pc::WaitReason::Poll, pc::WaitReason::Sleep, pc::WaitReason::KeyInput,
+                                      pc::WaitReason::Io};
+    for (pc::WaitReason reason : reasons) {
+        size_t target = log.times.size() + 40;
+        ASSERT_TRUE(waitUntil([&] { return log.times.size() >= target; }, reason));
+    }
+    live.stop();
+    ASSERT_GE(log.times.size(), 160u);
+    for (size_t i = 0; i < log.times.size(); ++i)
+        ASSERT_EQ(log.times[i], start + (i + 1) * Period) << "interrupt " << i;
+}
+
+TEST_P(LiveClockPacing, KeysQueuedFromAnotherThreadAreDeliveredInOrder) {
+    KeyLog log;
+    log.install();
+    live.start();
+    const pc::WaitReason reasons[] = {pc::WaitReason::Poll, pc::WaitReason::KeyInput, pc::WaitReason::Sleep};
+    std::vector<uint8_t> sent;
+    for (pc::WaitReason reason : reasons) {
+        std::vector<uint8_t> codes;
+        for (int i = 0; i < 12; ++i) codes.push_back(uint8_t(0x10 + sent.size() + i));
+        std::thread typist([&] {
+            for (uint8_t code : codes) {
+                machine.keyboard.queueScanCode(code);
+                std::this_thread::sleep_for(1ms);
+            }
+        });
+        sent.insert(sent.end(), codes.begin(), codes.end());
+        bool all = waitUntil([&] { return log.codes.size() >= sent.size(); }, reason);
+        typist.join();
+        ASSERT_TRUE(all) << "got " << log.codes.size() << " of " << sent.size();
+    }
+    live.stop();
+    EXPECT_EQ(log.codes, sent);
+}
+
+// The key-on of channel 0 sounds three or four samples after its data strobe (where in the
+// sample the strobe lands decides which); the machine thread renders about a millisecond (some
+// fifty samples) at a time, so a write stamped later than the program's machine time would start
+// the note many samples late.
+TEST_P(LiveClockPacing, ProgramWritesLandOnTheFirstSampleNotYetRendered) {
+    std::vector<int16_t> heard;
+    heard.reserve(size_t(49716) * 4);
+    std::vector<pc::Ticks> keyOns;
+    bool wasB0 = false;
+    machine.ports.setTrace([&](const pc::PortAccess& access) {
+        if (access.write && access.port == 0x388) wasB0 = access.value == 0xB0;
+        if (access.write && access.port == 0x389 && wasB0 && (access.value & 0x20)) keyOns.push_back(access.time);
+    });
+    std::string error;
+    std::unique_ptr<host::SoundOutput> inner;
+    if (GetParam() == Pacing::DummyDevice) {
+        host::SdlOutputConfig device;
+        device.driver = "dummy";
+        inner = host::SdlOutput::open(device, error);
+        ASSERT_TRUE(inner) << error;
+    } else {
+        inner = std::make_unique<host::WallClockOutput>();
+    }
+    // Started at machine time 0: the recording begins with sample 0.
+    live.start(std::make_unique<livetest::RecordingOutput>(std::move(inner), heard));
+    livetest::setUpTone();
+    std::mt19937 random(7);
+    for (int trial = 0; trial < 8; ++trial) {
+        // Somewhere within the machine thread's step: wait for a step, then spin a little.
+        pc::waitPoint(pc::WaitReason::Sleep, pc::ticksFromMilliseconds(20));
+        auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(random() % 1500);
+        while (std::chrono::steady_clock::now() < until) pc::waitPoint(pc::WaitReason::Poll);
+        livetest::keyOn();
+        pc::waitPoint(pc::WaitReason::Sleep, pc::ticksFromMilliseconds(10));
+        livetest::keyOff();
+    }
+    pc::waitPoint(pc::WaitReason::Sleep, pc::ticksFromMilliseconds(20));
+    live.stop();
+    machine.ports.setTrace({});
+    ASSERT_EQ(keyOns.size(), 8u);
+    for (pc::Ticks keyOn : keyOns) {
+        uint64_t strobe = keyOn / pc::TicksPerSample;
+        ASSERT_LT(strobe + 64, heard.size());
+        // Silence before (the last note has died away: 0 or -1), sound within a few samples.
+        size_t first = strobe - 40;
+        while (first < heard.size() && std::abs(heard[first]) <= 1) ++first;
+        EXPECT_GE(first, strobe + 2) << "key-on at sample " << strobe;
+        EXPECT_LE(first, strobe + 5) << "key-on at sample " << strobe;
+    }
+}
+
+// The machine may start in the middle of a sample (the program wrote ports before). The
+// program's first writes then still come before the render position: an address and its data
+// 21 chip clocks apart stay 21 apart, and the data reaches the register addressed.
+TEST_P(LiveClockPacing, StartInTheMiddleOfASampleKeepsTheProgramAheadOfTheRender) {
+    for (int i = 0; i < 50; ++i) pc::inp(0x388);  // 600 ticks: two samples and a bit
+    ASSERT_NE(machine.now() % pc::TicksPerSample, 0u);
+    live.start();
+    livetest::writeRegister(0xA0, 0x44);
+    livetest::writeRegister(0xB0, 0x32);
+    pc::waitPoint(pc::WaitReason::Sleep, pc::ticksFromMilliseconds(5));
+    EXPECT_EQ(machine.opl2()->registerValue(0xA0), 0x44);
+    EXPECT_EQ(machine.opl2()->registerValue(0xB0), 0x32);
+    live.stop();
+}
+
+TEST_P(LiveClockPacing, StopsWhileTheMachineThreadWaitsForTheCpu) {
+    TimerLog log;
+    log.install();
+    livetest::startTimer(1193);
+    live.start();
+    ASSERT_TRUE(waitUntil([&] { return log.times.size() >= 5; }, pc::WaitReason::Poll));
+    // The program keeps the CPU: the machine thread ends up waiting for it.
+    std::this_thread::sleep_for(30ms);
+    live.stop();
+    EXPECT_FALSE(live.running());
+    EXPECT_TRUE(machine.cpu.heldByThisThread());
+    // Nothing moves the machine on any more; wait points behave as offline.
+    pc::Ticks before = machine.now();
+    size_t interrupts = log.times.size();
+    std::this_thread::sleep_for(20ms);
+    pc::waitPoint(pc::WaitReason::Poll);
+    EXPECT_EQ(machine.now(), before);
+    EXPECT_EQ(log.times.size(), interrupts);
+    pc::waitPoint(pc::WaitReason::Sleep, pc::ticksFromMilliseconds(5));
+    EXPECT_EQ(machine.now(), before + pc::ticksFromMilliseconds(5));
+    EXPECT_GT(log.times.size(), interrupts);
+}
+
+TEST_P(LiveClockPacing, RestartsGoOnFromTheMachinesTime) {
+    TimerLog log;
+    log.install();
+    constexpr uint16_t Divisor = 2386;
+    pc::Ticks start = livetest::startTimer(Divisor);
+    for (int run = 0; run < 4; ++run) {
+        live.start();
+        size_t target = log.times.size() + 8;
+        ASSERT_TRUE(waitUntil([&] { return log.times.size() >= target; }, pc::WaitReason::Sleep));
+        live.stop();
+        pc::waitPoint(pc::WaitReason::Sleep, pc::ticksFromMilliseconds(3));  // offline in between
+    }
+    for (size_t i = 0; i < log.times.size(); ++i)
+        ASSERT_EQ(log.times[i], start + (i + 1) * Divisor * pc::TicksPerTimerCount) << "interrupt " << i;
+}
+
+TEST(LiveClock, WallClockKeepsMachineTimeNearRealTime) {
+    pc::Machine machine{pc::MachineConfig{}};
+    pc::MachineScope scope{machine};
+    host::LiveConfig config;
+    config.sound = false;
+    host::LiveClock live{machine, config};
+    live.start();
+    pc::waitPoint(pc::WaitReason::Sleep, pc::ticksFromMilliseconds(20));
+    int64_t realStart = host::monotonicNanoseconds();
+    pc::Ticks machineStart = machine.now();
+    // A sleep lasts its time in machine time, and about as long in real time.
+    pc::waitPoint(pc::WaitReason::Sleep, pc::ticksFromMilliseconds(300));
+    EXPECT_GE(machine.now(), machineStart + pc::ticksFromMilliseconds(300));
+    EXPECT_GE(host::monotonicNanoseconds() - realStart, 250'000'000);
+    while (host::monotonicNanoseconds() - realStart < 1'000'000'000) pc::waitPoint(pc::WaitReason::Poll);
+    int64_t real = host::monotonicNanoseconds() - realStart;
+    int64_t simulated = host::nanosecondsFromTicks(machine.now() - machineStart);
+    live.stop();
+    // Loose: a loaded machine may hold the machine thread back now and then.
+    EXPECT_NEAR(double(simulated), double(real), 150e6);
+    EXPECT_FALSE(live.stats().audible);
+}
+
+TEST(LiveClock, NoSoundDeviceRunsSilentlyAndSaysSoOnce) {
+    pc::Machine machine{pc::MachineConfig{}};
+    pc::MachineScope scope{machine};
+    host::LiveConfig config;
+    config.device.driver = "no-such-driver";
+    host::LiveClock live{machine, config};
+    std::vector<std::string> notices;
+    live.setNoticeSink([&](const std::string& text) { notices.push_back(text); });
+    TimerLog log;
+    log.install();
+    livetest::startTimer(1193);
+    live.start();
+    ASSERT_TRUE(waitUntil([&] { return log.times.size() >= 20; }, pc::WaitReason::Sleep));
+    live.stop();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].find("No sound device"), std::string::npos) << notices[0];
+    EXPECT_EQ(live.notice(), notices[0]);
+    EXPECT_FALSE(live.stats().audible);
+}
+
+TEST(LiveClock, DeviceThatGoesAwayLeavesTheProgramRunning) {
+    pc::Machine machine{pc::MachineConfig{}};
+    pc::MachineScope scope{machine};
+    host::LiveClock live{machine};
+    std::atomic<int> notices{0};
+    live.setNoticeSink([&](const std::string& text) {
+        ++notices;
+        EXPECT_NE(text.find("went away"), std::string::npos) << text;
+    });
+    TimerLog log;
+    log.install();
+    livetest::startTimer(1193);
+    live.start(std::make_unique<livetest::VanishingOutput>(30'000'000));
+    EXPECT_TRUE(live.stats().audible);
+    ASSERT_TRUE(waitUntil([&] { return !live.stats().audible; }, pc::WaitReason::Sleep));
+    size_t atLoss = log.times.size();
+    ASSERT_TRUE(waitUntil([&] { return log.times.size() >= atLoss + 30; }, pc::WaitReason::KeyInput));
+    live.stop();
+    EXPECT_EQ(notices.load(), 1);
+    EXPECT_EQ(live.stats().underruns, 3u);  // what the lost device counted stays counted
+}
+
+// QUELL_NO_OPL2=1: no card at 0x388; the live clock runs on the wall clock and opens no device.
+TEST(LiveClock, RunsAMachineWithoutTheFmCard) {
+    setenv("QUELL_NO_OPL2", "1", 1);
+    pc::MachineConfig config = pc::MachineConfig::fromEnvironment();
+    unsetenv("QUELL_NO_OPL2");
+    pc::Machine machine{config};
+    ASSERT_EQ(machine.opl2(), nullptr);
+    pc::MachineScope scope{machine};
+    host::LiveConfig liveConfig;
+    liveConfig.device.driver = "dummy";
+    host::LiveClock live{machine, liveConfig};
+    std::vector<std::string> notices;
+    live.setNoticeSink([&](const std::string& text) { notices.push_back(text); });
+    TimerLog log;
+    log.install();
+    pc::Ticks start = livetest::startTimer(1193);
+    live.start();
+    livetest::writeRegister(0xB0, 0x32);  // goes nowhere
+    EXPECT_EQ(pc::inp(0x388), 0xFF);
+    ASSERT_TRUE(waitUntil([&] { return log.times.size() >= 50; }, pc::WaitReason::Sleep));
+    live.stop();
+    EXPECT_TRUE(notices.empty());
+    EXPECT_FALSE(live.stats().audible);
+    EXPECT_GE(live.stats().renderedSamples, 50u * 1193 / 24);
+    for (size_t i = 0; i < log.times.size(); ++i)
+        ASSERT_EQ(log.times[i], start + (i + 1) * 1193 * pc::TicksPerTimerCount) << "interrupt " << i;
+}
+
+}  // namespace

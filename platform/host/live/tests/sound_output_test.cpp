@@ -1,0 +1,182 @@
+// The pieces behind the live clock's output: the ring between the machine thread and the
+// device, the wall clock's demand, the resampler, and SDL's dummy and disk devices.
+
+#include <gtest/gtest.h>
+
+#include "platform/host/live/host_time.h"
+#include "platform/host/live/live_clock.h"
+#include "platform/host/live/resampler.h"
+#include "platform/host/live/sample_ring.h"
+#include "platform/host/live/sdl_output.h"
+#include "platform/host/live/tests/live_test_support.h"
+#include "platform/host/live/wall_clock_output.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <numbers>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr double ChipRateHz = 3579545.0 / 72;
+
+TEST(HostTime, ConversionsHoldOverLongRuns) {
+    constexpr int64_t TenHours = 36'000LL * host::NanosecondsPerSecond;
+    EXPECT_EQ(host::ticksFromNanoseconds(TenHours), 36'000 * pc::CrystalHz);
+    EXPECT_EQ(host::ticksFromNanoseconds(host::NanosecondsPerSecond + 500'000'000), pc::CrystalHz * 3 / 2);
+    EXPECT_EQ(host::nanosecondsFromTicks(36'000 * pc::CrystalHz + pc::CrystalHz / 2), TenHours + 500'000'000);
+    EXPECT_EQ(host::framesFromNanoseconds(TenHours + 10'000'000, 48'000), 36'000ULL * 48'000 + 480);
+    EXPECT_EQ(host::nanosecondsFromFrames(48'000ULL * 36'000 + 24'000, 48'000), TenHours + 500'000'000);
+}
+
+TEST(SampleRing, KeepsOrderAcrossTheWrapAndNeverOverfills) {
+    host::SampleRing ring(8);
+    float in[5], out[8];
+    float next = 0, expect = 0;
+    for (int round = 0; round < 20; ++round) {
+        for (float& v : in) v = next++;
+        ASSERT_EQ(ring.write(in, 5), 5u);
+        ASSERT_EQ(ring.read(out, 3), 3u);
+        for (int i = 0; i < 3; ++i) ASSERT_EQ(out[i], expect++);
+        ASSERT_EQ(ring.read(out, 2), 2u);
+        for (int i = 0; i < 2; ++i) ASSERT_EQ(out[i], expect++);
+    }
+    for (float& v : in) v = next++;
+    EXPECT_EQ(ring.write(in, 5), 5u);
+    EXPECT_EQ(ring.write(in, 5), 3u);  // full: only what fits
+    EXPECT_EQ(ring.written() - ring.read(), 8u);
+    EXPECT_EQ(ring.read(out, 8), 8u);
+    EXPECT_EQ(ring.read(out, 8), 0u);
+}
+
+TEST(SampleRing, OneWriterAndOneReaderOnTwoThreads) {
+    host::SampleRing ring(256);
+    constexpr int Total = 200'000;
+    std::thread writer([&] {
+        float block[37];
+        int next = 0;
+        while (next < Total) {
+            int n = std::min<int>(37, Total - next);
+            for (int i = 0; i < n; ++i) block[i] = float(next + i);
+            next += int(ring.write(block, size_t(n)));
+        }
+    });
+    float block[29];
+    int expect = 0;
+    bool inOrder = true;
+    while (expect < Total) {
+        size_t got = ring.read(block, 29);
+        for (size_t i = 0; i < got; ++i) inOrder = inOrder && block[i] == float(expect++);
+    }
+    writer.join();
+    EXPECT_TRUE(inOrder);
+}
+
+TEST(WallClockOutput, WantsWhatRealTimeHasReached) {
+    constexpr pc::Ticks Lead = pc::ticksFromMilliseconds(10);
+    host::WallClockOutput clock(Lead, pc::ticksFromMilliseconds(2000));
+    const uint64_t lead = Lead / pc::TicksPerSample;
+    EXPECT_EQ(clock.samplesWanted(0), lead);  // the prefill
+    clock.write(nullptr, lead);
+    EXPECT_EQ(clock.samplesWanted(0), 0u);
+    const int64_t t0 = 5'000'000'000;
+    clock.play(t0);
+    EXPECT_EQ(clock.samplesWanted(t0), 0u);
+    // One second later: a second of samples, exactly.
+    uint64_t second = pc::CrystalHz / pc::TicksPerSample;
+    EXPECT_EQ(clock.samplesWanted(t0 + host::NanosecondsPerSecond), second);
+    clock.write(nullptr, second);
+    EXPECT_EQ(clock.samplesWanted(t0 + host::NanosecondsPerSecond), 0u);
+    EXPECT_EQ(clock.resyncs(), 0u);
+    // A long stall is not made up: the clock takes up from where the machine is.
+    EXPECT_EQ(clock.samplesWanted(t0 + 5 * host::NanosecondsPerSecond), lead);
+    EXPECT_EQ(clock.resyncs(), 1u);
+    clock.write(nullptr, lead);
+    EXPECT_EQ(clock.samplesWanted(t0 + 5 * host::NanosecondsPerSecond + 10'000'000), second / 100);
+}
+
+// A 1 kHz sine at the chip's rate comes out at 48 kHz with its pitch and level, after a short
+// delay, in a stream of the right length.
+TEST(Resampler, KeepsPitchLevelAndLength) {
+    host::Resampler resampler(48'000);
+    ASSERT_TRUE(resampler.ok()) << resampler.error();
+    EXPECT_LT(resampler.delaySamples(), 48.0);  // under a millisecond
+    constexpr size_t Block = 333;
+    std::vector<int16_t> in(Block);
+    std::vector<float> out(Block * 2), all;
+    size_t n = 0;
+    for (int block = 0; block < 300; ++block) {
+        for (size_t i = 0; i < Block; ++i, ++n)
+            in[i] = int16_t(std::lround(16384 * std::sin(2 * std::numbers::pi * 1000.0 * double(n) / ChipRateHz)));
+        size_t made = resampler.process(in.data(), Block, out.data(), out.size());
+        all.insert(all.end(), out.begin(), out.begin() + long(made));
+    }
+    double expected = double(n) * 48'000 / ChipRateHz;
+    EXPECT_NEAR(double(all.size()), expected, 400.0);  // what the filter holds back
+    // Upward zero crossings over the second half: 1000 a second.
+    size_t from = all.size() / 2, crossings = 0;
+    double peak = 0;
+    for (size_t i = from + 1; i < all.size(); ++i) {
+        if (all[i - 1] < 0 && all[i] >= 0) ++crossings;
+        peak = std::max(peak, double(std::fabs(all[i])));
+    }
+    double seconds = double(all.size() - from) / 48'000;
+    EXPECT_NEAR(double(crossings) / seconds, 1000.0, 2.0);
+    EXPECT_NEAR(peak, 0.5, 0.01);
+}
+
+TEST(SdlOutput, DummyDeviceAsksForOneBufferAndTheSlackBeforePlaying) {
+    host::SdlOutputConfig config;
+    config.driver = "dummy";
+    std::string error;
+    auto output = host::SdlOutput::open(config, error);
+    ASSERT_TRUE(output) << error;
+    EXPECT_EQ(output->rateHz(), 48'000u);
+    EXPECT_EQ(output->bufferFrames(), 512u);
+    EXPECT_TRUE(output->audible());
+    EXPECT_FALSE(output->lost());
+    uint64_t wanted = output->samplesWanted(host::monotonicNanoseconds());
+    double frames = 512 + 0.005 * 48'000;
+    EXPECT_NEAR(double(wanted), frames * ChipRateHz / 48'000, 2.0);
+}
+
+// The whole path to the device: the chip's tone, resampled, through the ring and the callback,
+// into the file of SDL's disk driver.
+TEST(SdlOutput, DiskDeviceGetsTheChipsToneAtTheDeviceRate) {
+    std::string file = std::string(QUELL_BINARY_DIR) + "/live-disk-output.raw";
+    std::remove(file.c_str());
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    {
+        pc::Machine machine{pc::MachineConfig{}};
+        pc::MachineScope scope{machine};
+        host::LiveConfig config;
+        config.device.driver = "disk";
+        host::LiveClock live{machine, config};
+        livetest::setUpTone();
+        live.start();
+        ASSERT_TRUE(live.stats().audible) << live.notice();
+        livetest::keyOn();
+        pc::waitPoint(pc::WaitReason::Sleep, pc::ticksFromMilliseconds(400));
+        live.stop();
+    }
+    unsetenv("SDL_DISKAUDIOFILE");
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    ASSERT_TRUE(f);
+    std::vector<float> frames(48'000);
+    frames.resize(std::fread(frames.data(), sizeof(float), frames.size(), f));
+    std::fclose(f);
+    std::remove(file.c_str());
+    ASSERT_GT(frames.size(), 9'600u);
+    // Find where the tone begins and count its periods over 0.1 s.
+    size_t start = 0;
+    while (start < frames.size() && std::fabs(frames[start]) < 0.01f) ++start;
+    ASSERT_LT(start + 4'800 + 1'000, frames.size());
+    size_t crossings = 0;
+    for (size_t i = start + 1'000; i < start + 1'000 + 4'800; ++i)
+        if (frames[i - 1] < 0 && frames[i] >= 0) ++crossings;
+    EXPECT_NEAR(double(crossings), 44.0, 1.0);  // 440 Hz
+}
+
+}  // namespace

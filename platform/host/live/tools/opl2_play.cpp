@@ -1,0 +1,263 @@
+// opl2-play: hears the emulated chip live, through the machine's ports and the live clock.
+//
+//   opl2-play [options] FILE.oplog     plays a register log (format version 2) at its timing
+//   opl2-play [options] --tone [SEC]   plays a 440 Hz test tone for SEC seconds (default 2)
+//   opl2-play [options] --latency [N]  measures, N times (default 20), how long a key-on
+//                                      written by the program takes to reach the device
+//   options: --driver NAME  SDL audio driver (pulseaudio, pipewire, alsa, dummy, disk...)
+//            --silent       no sound device: the wall clock paces the machine
+
+#include "platform/host/live/host_time.h"
+#include "platform/host/live/live_clock.h"
+#include "platform/host/live/sdl_output.h"
+#include "platform/opl2/register_log.h"
+#include "platform/pc/cpu.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* Usage =
+    "usage: opl2-play [--driver NAME] [--silent] FILE.oplog\n"
+    "       opl2-play [--driver NAME] [--silent] --tone [SECONDS]\n"
+    "       opl2-play [--driver NAME] --latency [TRIALS]\n";
+
+// How far ahead of the machine's own time the log is queued at the chip.
+constexpr pc::Ticks QueueAheadTicks = pc::ticksFromMilliseconds(10);
+
+void writeRegister(uint8_t reg, uint8_t value) {
+    pc::outp(0x388, reg);
+    for (int i = 0; i < 6; ++i) pc::inp(0x388);
+    pc::outp(0x389, value);
+    for (int i = 0; i < 35; ++i) pc::inp(0x388);
+}
+
+void sleepFor(pc::Ticks ticks) { pc::waitPoint(pc::WaitReason::Sleep, ticks); }
+
+// Channel 0 as a plain tone at 440 Hz: silent modulator, carrier with instant attack.
+void setUpTone() {
+    const uint8_t setup[][2] = {
+        {0x20, 0x21}, {0x40, 0x3F}, {0x60, 0xF0}, {0x80, 0x0F},  // modulator, silent
+        {0x23, 0x21}, {0x43, 0x00}, {0x63, 0xF0}, {0x83, 0x0F},  // carrier: AR 15, RR 15
+        {0xC0, 0x00}, {0xA0, 0x44},                              // FM, F-number 0x244
+    };
+    for (const auto& w : setup) writeRegister(w[0], w[1]);
+}
+void keyOn() { writeRegister(0xB0, 0x32); }  // block 4
+void keyOff() { writeRegister(0xB0, 0x12); }
+
+void report(const host::LiveClock& live) {
+    host::LiveStats stats = live.stats();
+    std::fprintf(stderr, "opl2-play: %s; %llu samples rendered in %llu steps, %llu underruns, %llu resyncs\n",
+                 stats.output.c_str(), (unsigned long long)stats.renderedSamples,
+                 (unsigned long long)stats.steps, (unsigned long long)stats.underruns,
+                 (unsigned long long)stats.resyncs);
+}
+
+int playLog(host::LiveClock& live, pc::Machine& machine, const char* path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        std::fprintf(stderr, "opl2-play: cannot read %s\n", path);
+        return 1;
+    }
+    std::stringstream text;
+    text << file.rdbuf();
+    opl2::RegisterLogResult parsed = opl2::parseRegisterLog(text.str());
+    if (!parsed.ok) {
+        std::fprintf(stderr, "opl2-play: %s:%d: %s\n", path, parsed.errorLine, parsed.error.c_str());
+        return 1;
+    }
+    live.start();
+    // The log's clock 0 falls on a sample boundary a little ahead, so that offsets within a
+    // sample stay what the log says.
+    pc::Ticks base = (machine.now() + QueueAheadTicks) / pc::TicksPerSample * pc::TicksPerSample +
+                     pc::TicksPerSample;
+    uint64_t late = 0;
+    auto keepAhead = [&](pc::Ticks at) {
+        while (at > machine.now() + QueueAheadTicks) sleepFor(at - QueueAheadTicks - machine.now());
+    };
+    for (const opl2::BusWrite& write : parsed.log.writes) {
+        pc::Ticks at = base + write.clock * pc::TicksPerChipClock;
+        keepAhead(at);
+        // The program's time moves to the write's clock; the chip applies it there when the
+        // machine thread renders that far.
+        if (at >= machine.now())
+            machine.advanceTo(at);
+        else
+            ++late;
+        pc::outp(write.data ? 0x389 : 0x388, write.value);
+    }
+    pc::Ticks end = base + parsed.log.endClock * pc::TicksPerChipClock;
+    keepAhead(end);
+    sleepFor(end + QueueAheadTicks + pc::ticksFromMilliseconds(300) - machine.now());
+    std::fprintf(stderr, "opl2-play: %s: %zu writes, %.2f s%s\n", path, parsed.log.writes.size(),
+                 double(parsed.log.endClock) / opl2::MasterClockHz,
+                 late ? " (some writes came late: the machine fell behind)" : "");
+    report(live);
+    live.stop();
+    return 0;
+}
+
+int playTone(host::LiveClock& live, double seconds) {
+    live.start();
+    setUpTone();
+    keyOn();
+    sleepFor(pc::Ticks(seconds * double(pc::CrystalHz)));
+    keyOff();
+    sleepFor(pc::ticksFromMilliseconds(200));
+    report(live);
+    live.stop();
+    return 0;
+}
+
+// What the device took, buffer by buffer, as it took it.
+struct Capture {
+    struct Take {
+        int64_t ns;
+        uint64_t first;  // index in `frames`
+    };
+    std::vector<float> frames;
+    std::vector<Take> takes;
+    size_t frameCount = 0, takeCount = 0;
+
+    static void taken(void* context, int64_t ns, uint64_t, const float* data, size_t count) {
+        auto* c = static_cast<Capture*>(context);
+        if (c->takeCount == c->takes.size() || c->frameCount + count > c->frames.size()) return;
+        c->takes[c->takeCount++] = {ns, c->frameCount};
+        std::copy(data, data + count, c->frames.begin() + long(c->frameCount));
+        c->frameCount += count;
+    }
+};
+
+int measureLatency(host::LiveClock& live, const std::string& driver, int trials) {
+    host::SdlOutputConfig config;
+    config.driver = driver;
+    std::string error;
+    std::unique_ptr<host::SdlOutput> output = host::SdlOutput::open(config, error);
+    if (!output) {
+        std::fprintf(stderr, "opl2-play: no sound device to measure (%s)\n", error.c_str());
+        return 1;
+    }
+    const uint32_t rate = output->rateHz();
+    const uint16_t buffer = output->bufferFrames();
+    const double delay = output->resampler().delaySamples();
+    Capture capture;
+    capture.frames.resize(size_t(rate) * (size_t(trials) / 4 + 10));
+    capture.takes.resize(capture.frames.size() / 64);
+    output->setTap({&Capture::taken, &capture});
+    live.start(std::move(output));
+    setUpTone();
+    std::mt19937 random(12345);
+    std::vector<int64_t> writeNs;
+    for (int i = 0; i < trials; ++i) {
+        sleepFor(pc::ticksFromMilliseconds(60 + random() % 60));
+        // Somewhere between two steps of the machine thread.
+        int64_t until = host::monotonicNanoseconds() + int64_t(random() % 1500) * 1000;
+        while (host::monotonicNanoseconds() < until) pc::waitPoint(pc::WaitReason::Poll);
+        writeNs.push_back(host::monotonicNanoseconds());
+        keyOn();
+        sleepFor(pc::ticksFromMilliseconds(40));
+        keyOff();
+    }
+    sleepFor(pc::ticksFromMilliseconds(200));
+    host::LiveStats stats = live.stats();
+    live.stop();  // the device is closed: the capture is complete
+
+    std::vector<double> handed, heard;
+    const double bufferMs = 1000.0 * buffer / rate;
+    for (int64_t t0 : writeNs) {
+        // Only buffers taken after the write can carry its sound.
+        size_t take = 0;
+        while (take < capture.takeCount && capture.takes[take].ns < t0) ++take;
+        if (take == capture.takeCount) continue;
+        size_t f = capture.takes[take].first;
+        while (f < capture.frameCount && std::fabs(capture.frames[f]) < 0.002f) ++f;
+        if (f == capture.frameCount) continue;
+        while (take + 1 < capture.takeCount && capture.takes[take + 1].first <= f) ++take;
+        const Capture::Take& t = capture.takes[take];
+        double ms = double(t.ns - t0) / 1e6 + 1000.0 * double(f - t.first) / rate;
+        handed.push_back(ms);
+        heard.push_back(ms + bufferMs);
+    }
+    auto summary = [](const char* what, std::vector<double> v) {
+        if (v.empty()) return;
+        std::sort(v.begin(), v.end());
+        double sum = 0;
+        for (double x : v) sum += x;
+        std::printf("%-44s min %5.1f  median %5.1f  mean %5.1f  max %5.1f ms\n", what, v.front(),
+                    v[v.size() / 2], sum / double(v.size()), v.back());
+    };
+    std::printf("device: %s; resampler delay %.1f frames (%.2f ms)\n", stats.output.c_str(), delay,
+                1000.0 * delay / rate);
+    std::printf("%zu of %d key-ons found\n", handed.size(), trials);
+    summary("write -> device takes its first frame:", handed);
+    summary("write -> heard (one device buffer later):", heard);
+    std::printf("underruns: %llu\n", (unsigned long long)stats.underruns);
+    return handed.size() == size_t(trials) ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string driver;
+    bool silent = false;
+    enum class Mode { Log, Tone, Latency } mode = Mode::Log;
+    const char* path = nullptr;
+    double seconds = 2.0;
+    int trials = 20;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        bool hasValue = i + 1 < argc && argv[i + 1][0] != '-';
+        if (arg == "--driver" && i + 1 < argc) {
+            driver = argv[++i];
+        } else if (arg == "--silent") {
+            silent = true;
+        } else if (arg == "--tone") {
+            mode = Mode::Tone;
+            if (hasValue) seconds = std::atof(argv[++i]);
+        } else if (arg == "--latency") {
+            mode = Mode::Latency;
+            if (hasValue) trials = std::max(1, std::atoi(argv[++i]));
+        } else if (arg == "--help" || arg == "-h") {
+            std::fputs(Usage, stdout);
+            return 0;
+        } else if (arg[0] != '-' && !path) {
+            path = argv[i];
+        } else {
+            std::fputs(Usage, stderr);
+            return 2;
+        }
+    }
+    if (mode == Mode::Log && !path) {
+        std::fputs(Usage, stderr);
+        return 2;
+    }
+
+    pc::Machine machine;
+    pc::MachineScope scope(machine);
+    host::LiveConfig config;
+    config.sound = !silent;
+    config.device.driver = driver;
+    host::LiveClock live(machine, config);
+    live.setNoticeSink([](const std::string& text) { std::fprintf(stderr, "opl2-play: %s\n", text.c_str()); });
+    if (!machine.opl2()) std::fprintf(stderr, "opl2-play: the machine has no FM card (QUELL_NO_OPL2)\n");
+
+    switch (mode) {
+    case Mode::Log:
+        return playLog(live, machine, path);
+    case Mode::Tone:
+        return playTone(live, seconds);
+    case Mode::Latency:
+        return measureLatency(live, driver, trials);
+    }
+    return 0;
+}
