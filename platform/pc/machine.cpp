@@ -76,6 +76,26 @@ void Machine::runSamples(int16_t* out, size_t count) {
     }
 }
 
+uint64_t Machine::renderToNow(const SampleSink& sink) {
+    uint64_t first = renderedSamples();
+    uint64_t end = now_ / TicksPerSample;
+    if (end <= first) return 0;
+    int16_t block[512];
+    uint64_t done = 0;
+    while (done < end - first) {
+        size_t n = size_t(std::min<uint64_t>(end - first - done, std::size(block)));
+        if (opl2_) {
+            opl2_->render(block, n);
+        } else {
+            std::fill(block, block + n, int16_t(0));
+            silentSamples_ += n;
+        }
+        if (sink) sink(block, n);
+        done += n;
+    }
+    return done;
+}
+
 uint64_t Machine::renderedSamples() const { return opl2_ ? opl2_->renderedSamples() : silentSamples_; }
 
 void Machine::waitPoint(WaitReason reason, Ticks duration) {

@@ -19,12 +19,17 @@
 #include "platform/pc/text_video.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace pc {
 
 class Machine;
+
+// Receives rendered chip samples at the native rate, a block at a time.
+using SampleSink = std::function<void(const int16_t* samples, size_t count)>;
 
 // Why the running program reached a wait point.
 enum class WaitReason {
@@ -66,14 +71,21 @@ public:
     // Offline rendering: advances by `count` samples and renders the chip for them into `out`
     // (or silence when there is no card). `out` may be null to discard.
     void runSamples(int16_t* out, size_t count);
-    // Renders the chip up to the current time into `out` (or discards); returns the count.
-    // Call after advanceTo(); the first sample not yet rendered is where new writes land.
+    // Renders the chip's samples that lie wholly before the current machine time, in blocks
+    // handed to `sink` (or discarded when it is empty); returns how many. Call after advanceTo()
+    // when time moved on without runSamples(), so that the chip applies its queued writes and
+    // the queue stays short.
+    uint64_t renderToNow(const SampleSink& sink = {});
+    // Samples rendered so far; the first sample not yet rendered is where new writes land.
     uint64_t renderedSamples() const;
 
     // A wait point of the running program: hands over to the clock driver.
     void waitPoint(WaitReason reason, Ticks duration = 0);
     void setClockDriver(ClockDriver* driver) { driver_ = driver; }
     ClockDriver* clockDriver() const { return driver_; }
+
+    // True while an interrupt handler runs (inside deliverInterrupts()).
+    bool inInterrupt() const { return delivering_; }
 
     // Interrupts taken so far per IRQ line (for tests).
     uint64_t interruptCount(int irq) const { return interruptCounts_[irq]; }

@@ -2,27 +2,49 @@
 
 namespace pc {
 
+namespace {
+uint32_t effectiveDivisor(uint32_t divisor) { return divisor == 0 ? 65536 : divisor; }
+}  // namespace
+
 Pit::Pit() { start(BiosDivisor, 0); }
 
 void Pit::start(uint32_t divisor, Ticks time) {
-    divisor_ = divisor == 0 ? 65536 : divisor;
+    divisor_ = effectiveDivisor(divisor);
+    divisorPending_ = false;
     periodStart_ = time;
     nextExpiry_ = time + periodTicks();
     running_ = true;
 }
 
+void Pit::setDivisor(uint32_t divisor) {
+    pendingDivisor_ = effectiveDivisor(divisor);
+    divisorPending_ = true;
+}
+
 uint64_t Pit::takeExpiries(Ticks time) {
     if (!running_ || time < nextExpiry_) return 0;
-    uint64_t count = 1 + (time - nextExpiry_) / periodTicks();
-    periodStart_ = nextExpiry_ + (count - 1) * periodTicks();
+    // The period that ends at nextExpiry_ ran at the old divisor; a pending one starts there.
+    periodStart_ = nextExpiry_;
+    if (divisorPending_) {
+        divisor_ = pendingDivisor_;
+        divisorPending_ = false;
+    }
+    uint64_t more = (time - periodStart_) / periodTicks();
+    periodStart_ += more * periodTicks();
     nextExpiry_ = periodStart_ + periodTicks();
-    return count;
+    return 1 + more;
 }
 
 uint16_t Pit::countAt(Ticks time) const {
     if (!running_) return uint16_t(divisor_);
-    Ticks elapsed = (time - periodStart_) % periodTicks();
-    return uint16_t(divisor_ - elapsed / TicksPerTimerCount);
+    Ticks start = periodStart_;
+    uint32_t divisor = divisor_;
+    if (time >= nextExpiry_) {  // past an expiry not yet taken: the next period's length counts
+        start = nextExpiry_;
+        if (divisorPending_) divisor = pendingDivisor_;
+    }
+    Ticks elapsed = (time - start) % (Ticks(divisor) * TicksPerTimerCount);
+    return uint16_t(divisor - elapsed / TicksPerTimerCount);
 }
 
 uint8_t Pit::readPort(uint16_t port, Ticks time) {
@@ -55,29 +77,34 @@ void Pit::writePort(uint16_t port, uint8_t value, Ticks time) {
         }
         accessMode_ = access;
         mode_ = (value >> 1) & 7;
-        running_ = false;
         lowWritten_ = false;
         readHighNext_ = false;
+        latched_ = false;
         return;
     }
     if (port != 0x40) return;
+    uint32_t divisor;
     switch (accessMode_) {
     case 1:
-        start(value, time);
+        divisor = value;
         break;
     case 2:
-        start(uint32_t(value) << 8, time);
+        divisor = uint32_t(value) << 8;
         break;
     default:
         if (!lowWritten_) {
             lowByte_ = value;
             lowWritten_ = true;
-        } else {
-            lowWritten_ = false;
-            start(lowByte_ | (uint32_t(value) << 8), time);
+            return;
         }
+        lowWritten_ = false;
+        divisor = lowByte_ | (uint32_t(value) << 8);
         break;
     }
+    if (running_)
+        setDivisor(divisor);
+    else
+        start(divisor, time);
 }
 
 }  // namespace pc

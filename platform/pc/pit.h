@@ -1,8 +1,13 @@
 #pragma once
 // The 8253/8254 interval timer, channel 0 (IRQ 0). It counts down at 1,193,182 Hz, one count
-// every 12 crystal ticks; a divisor of 0 stands for 65536. As on the PC, writing the control
-// word stops the count and writing the complete count starts it afresh from that moment, so
-// the next expiry is exactly divisor x 12 ticks after the last byte of the count was written.
+// every 12 crystal ticks; a divisor of 0 stands for 65536.
+//
+// Channel 0 runs from boot. A new divisor (the complete count written after a control word)
+// takes effect at the end of the current period, as a new count does on the 8254 in its
+// repeating modes: the period running when the count is written finishes at its own length, and
+// every period after it has the new length. So a clock handler that re-programs the timer at
+// every interrupt keeps an exact period, and every expiry falls on a whole number of counts
+// from the last one. Only a channel that is not running (never started) starts at the write.
 //
 //   port 0x43 control word: bits 7-6 counter (00 = channel 0), bits 5-4 access
 //                           (00 latch, 01 low byte, 10 high byte, 11 low then high),
@@ -27,10 +32,11 @@ public:
     // Counts the expiries up to `time` and moves past them; returns how many there were.
     uint64_t takeExpiries(Ticks time);
 
+    // The divisor of the period running now (a newly written one counts from the next period).
     uint32_t divisor() const { return divisor_; }
     Ticks periodTicks() const { return Ticks(divisor_) * TicksPerTimerCount; }
 
-    // Starts channel 0 at `divisor` as if the BIOS had programmed it at time `time`.
+    // Starts channel 0 afresh at `divisor` at time `time`, as the BIOS does at power-on.
     void start(uint32_t divisor, Ticks time);
 
     uint8_t readPort(uint16_t port, Ticks time) override;
@@ -38,6 +44,7 @@ public:
 
 private:
     uint16_t countAt(Ticks time) const;
+    void setDivisor(uint32_t divisor);
 
     uint8_t accessMode_ = 3;
     uint8_t mode_ = 3;
@@ -48,6 +55,8 @@ private:
     uint16_t latch_ = 0;
     bool readHighNext_ = false;
     uint32_t divisor_ = BiosDivisor;
+    bool divisorPending_ = false;  // a new divisor waits for the end of the current period
+    uint32_t pendingDivisor_ = BiosDivisor;
     Ticks periodStart_ = 0;
     Ticks nextExpiry_ = 0;
 };
