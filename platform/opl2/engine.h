@@ -103,6 +103,7 @@ private:
     void refreshSlot(int slot);
     int32_t runSampleOnePass();
     void runSilentSample();
+    uint64_t runSilentSamples(uint64_t count);
     void refreshTremolo();
     template <int Channel>
     int32_t runMelodicChannel(const FastGlobals& g);

@@ -3,6 +3,8 @@
 // modulator, which is the order the cycles give them within a sample).
 
 #include "platform/opl2/engine.h"
+
+#include <cstring>
 #include "platform/opl2/fast_tables.h"
 #include "platform/opl2/lfo.h"
 #include "platform/opl2/phase.h"
@@ -372,6 +374,91 @@ void Engine::runSilentSample() {
     accumulator_ = 0;
     noise_ = noiseSample(noise_);
     ++sample_;
+}
+
+// Up to `count` samples with every slot at rest, on local lanes the compiler can vectorise.
+// While a modulator rests its history holds only 0 and -1, so its feedback term is 1023 when
+// either entry is -1 (and FB != 0), else 0; its value is -1 when bit 9 of P + feedback is set
+// and it plays the sine, else 0. Returns the samples rendered.
+uint64_t Engine::runSilentSamples(uint64_t count) {
+    const bool rhythm = registers_.rhythmMode();
+    const int recording = rhythm ? 7 : 9;  // channels whose feedback history moves
+    constexpr int Lanes = 12;
+    alignas(16) uint32_t modPhase[Lanes] = {}, modStep[Lanes] = {};
+    alignas(16) int32_t history1[Lanes] = {}, history2[Lanes] = {}, feedbackMask[Lanes] = {}, sine[Lanes] = {};
+    alignas(16) uint32_t restPhase[Lanes] = {}, restStep[Lanes] = {};
+    int restSlot[Lanes] = {};
+    int restCount = 0;
+    for (int ch = 0; ch < recording; ++ch) {
+        const Channel& chan = channels_[ch];
+        const bool small = (chan.history1 == 0 || chan.history1 == -1) && (chan.history2 == 0 || chan.history2 == -1);
+        if (!small) {
+            runSilentSample();
+            return 1;
+        }
+        const Operator& op = operators_[ModulatorSlot[ch]];
+        modPhase[ch] = op.phase;
+        modStep[ch] = op.step;
+        history1[ch] = chan.history1;
+        history2[ch] = chan.history2;
+        feedbackMask[ch] = channelCache_[ch].feedbackMask;
+        sine[ch] = op.waveform == 0 ? 1 : 0;
+    }
+    for (int s = 0; s < SlotCount; ++s) {
+        const int ch = ChannelOfSlot[s];
+        if (!isCarrier(s) && ch < recording) continue;
+        restSlot[restCount] = s;
+        restPhase[restCount] = operators_[s].phase;
+        restStep[restCount] = operators_[s].step;
+        ++restCount;
+    }
+    // Four lanes per vector; phases stay below 2^20, so signed lanes shift like unsigned ones.
+    using V4 = int32_t __attribute__((vector_size(16)));
+    V4 mp[3], ms[3], h1[3], h2[3], fm[3], sn[3], rp[3], rs[3];
+    std::memcpy(mp, modPhase, sizeof mp);
+    std::memcpy(ms, modStep, sizeof ms);
+    std::memcpy(h1, history1, sizeof h1);
+    std::memcpy(h2, history2, sizeof h2);
+    std::memcpy(fm, feedbackMask, sizeof fm);
+    std::memcpy(sn, sine, sizeof sn);
+    std::memcpy(rp, restPhase, sizeof rp);
+    std::memcpy(rs, restStep, sizeof rs);
+    const V4 phaseMask = {static_cast<int32_t>(PhaseMask), static_cast<int32_t>(PhaseMask),
+                          static_cast<int32_t>(PhaseMask), static_cast<int32_t>(PhaseMask)};
+    uint32_t noise = noise_;
+    for (uint64_t k = 0; k < count; ++k) {
+        for (int j = 0; j < 3; ++j) {
+            const V4 fb = (h1[j] | h2[j]) & fm[j];
+            const V4 out = -((((mp[j] >> 9) + fb) >> 9) & sn[j]);
+            h2[j] = h1[j];
+            h1[j] = out;
+            mp[j] = (mp[j] + ms[j]) & phaseMask;
+            rp[j] = (rp[j] + rs[j]) & phaseMask;
+        }
+        noise = noiseSample(noise);
+    }
+    std::memcpy(modPhase, mp, sizeof mp);
+    std::memcpy(history1, h1, sizeof h1);
+    std::memcpy(history2, h2, sizeof h2);
+    std::memcpy(restPhase, rp, sizeof rp);
+    for (int ch = 0; ch < recording; ++ch) {
+        Operator& op = operators_[ModulatorSlot[ch]];
+        op.phase = modPhase[ch];
+        op.output = static_cast<int16_t>(history1[ch]);
+        channels_[ch].history1 = static_cast<int16_t>(history1[ch]);
+        channels_[ch].history2 = static_cast<int16_t>(history2[ch]);
+    }
+    for (int i = 0; i < restCount; ++i) operators_[restSlot[i]].phase = restPhase[i];
+    for (int ch = 0; ch < ChannelCount; ++ch) channels_[ch].additive = channelCache_[ch].additive;
+    if (rhythm) {
+        // The cymbal bits of the last sample: slot 17's phase before its last step.
+        const Operator& tc = operators_[17];
+        rhythmBits_.captureCymbal(((tc.phase - tc.step) & PhaseMask) >> 9);
+    }
+    accumulator_ = 0;
+    noise_ = noise;
+    sample_ += count;
+    return count;
 }
 
 }  // namespace opl2
