@@ -3,6 +3,8 @@
 list(APPEND HOST_SOURCES
   terminal/code_page.cpp
   terminal/cursor_style.cpp
+  terminal/dos_hooks.cpp
+  terminal/front_end.cpp
   terminal/key_decoder.cpp
   terminal/key_event.cpp
   terminal/key_sequences.cpp
@@ -10,4 +12,7 @@ list(APPEND HOST_SOURCES
   terminal/screen_renderer.cpp
   terminal/screen_snapshot.cpp
   terminal/size_notice.cpp
-  terminal/terminal_profile.cpp)
+  terminal/terminal_modes.cpp
+  terminal/terminal_profile.cpp
+  terminal/terminal_restore.cpp)
+list(APPEND HOST_DEPS dos)

@@ -6,3 +6,7 @@ quell_test(host_terminal_tests
     terminal/tests/scan_code_encoder_test.cpp
     terminal/tests/screen_renderer_test.cpp
   DEPS host)
+
+# The front end on a machine of its own, for people and for the tests in tmux.
+quell_program(terminal-demo SOURCES terminal/demo/terminal_demo.cpp DEPS host bios dos)
+add_dependencies(host_terminal_tests terminal-demo)

@@ -1,0 +1,309 @@
+#include "platform/host/terminal/front_end.h"
+
+#include "platform/host/terminal/screen_snapshot.h"
+#include "platform/host/terminal/terminal_modes.h"
+#include "platform/host/terminal/terminal_restore.h"
+#include "platform/pc/bios_data_area.h"
+#include "platform/pc/cpu_lock.h"
+#include "platform/pc/machine.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <vector>
+
+namespace host::terminal {
+
+namespace {
+
+// Program output kept while the screen is taken; beyond this the oldest goes.
+constexpr size_t MaxKeptOutput = 1 << 20;
+
+// The front end that owns the terminal, for exit() from anywhere.
+std::mutex activeMutex;
+TerminalFrontEnd* active = nullptr;
+
+void stopActiveAtExit() {
+    TerminalFrontEnd* frontEnd;
+    {
+        std::lock_guard lock(activeMutex);
+        frontEnd = active;
+    }
+    if (frontEnd) frontEnd->stop();
+}
+
+void setActive(TerminalFrontEnd* frontEnd) {
+    static bool registered = false;
+    std::lock_guard lock(activeMutex);
+    active = frontEnd;
+    if (frontEnd && !registered) {
+        std::atexit(stopActiveAtExit);
+        registered = true;
+    }
+}
+
+void clearActive(TerminalFrontEnd* frontEnd) {
+    std::lock_guard lock(activeMutex);
+    if (active == frontEnd) active = nullptr;
+}
+
+// The thread that holds the CPU lets it go while it waits for the refresh thread, which may be
+// waiting for the CPU itself.
+class CpuLetGo {
+public:
+    explicit CpuLetGo(pc::CpuLock& cpu) : cpu_(cpu), held_(cpu.heldByThisThread()) {
+        if (held_) cpu_.release();
+    }
+    ~CpuLetGo() {
+        if (held_) cpu_.acquire();
+    }
+    CpuLetGo(const CpuLetGo&) = delete;
+    CpuLetGo& operator=(const CpuLetGo&) = delete;
+
+private:
+    pc::CpuLock& cpu_;
+    bool held_;
+};
+
+}  // namespace
+
+TerminalFrontEnd::TerminalFrontEnd(pc::Machine& machine, FrontEndConfig config)
+    : machine_(machine),
+      config_(config),
+      profile_(TerminalProfile::fromTerm(std::getenv("TERM"))),
+      renderer_(profile_, config.codePage),
+      decoder_(profile_) {}
+
+TerminalFrontEnd::~TerminalFrontEnd() { stop(); }
+
+StartResult TerminalFrontEnd::start() {
+    if (state_ != State::Stopped) return {true, {}};
+    if (!isatty(config_.inputFd)) return {false, "standard input is not a terminal"};
+    if (!isatty(config_.outputFd)) return {false, "standard output is not a terminal"};
+    const char* term = std::getenv("TERM");
+    if (term && std::strcmp(term, "dumb") == 0) return {false, "the terminal (TERM=dumb) cannot place its cursor"};
+    if (tcgetattr(config_.inputFd, &userSettings_) != 0)
+        return {false, std::string("the terminal's settings cannot be read: ") + std::strerror(errno)};
+
+    installTerminalSignalHandlers();
+    setActive(this);
+    takeTerminal();
+    startThreads();
+    state_ = State::Running;
+    return {true, {}};
+}
+
+void TerminalFrontEnd::stop() {
+    State state = state_;
+    if (state == State::Stopped) return;
+    if (state == State::Running) {
+        stopThreads();
+        giveBackTerminal();
+    }
+    state_ = State::Stopped;
+    flushProgramOutput();
+    clearActive(this);
+}
+
+void TerminalFrontEnd::suspend() {
+    if (state_ != State::Running) return;
+    stopThreads();
+    std::vector<uint8_t> releases;
+    encoder_.releaseAll(releases);
+    for (uint8_t code : releases) machine_.keyboard.queueScanCode(code);
+    giveBackTerminal();
+    state_ = State::Suspended;
+    flushProgramOutput();
+}
+
+void TerminalFrontEnd::resume() {
+    if (state_ != State::Suspended) return;
+    // The other program may have changed the settings: these are the ones to give back.
+    tcgetattr(config_.inputFd, &userSettings_);
+    takeTerminal();
+    startThreads();
+    state_ = State::Running;
+}
+
+void TerminalFrontEnd::armRestore() {
+    armTerminalRestore(config_.inputFd, config_.outputFd, userSettings_, giveBackSequence(profile_, kittyPushed_));
+}
+
+void TerminalFrontEnd::takeTerminal() {
+    kittyPushed_ = false;
+    decoder_ = KeyDecoder(profile_);
+    termios raw = rawSettings(userSettings_);
+    tcsetattr(config_.inputFd, TCSANOW, &raw);
+    armRestore();
+    send(takeSequence(profile_, config_.kittyKeyboard));
+    renderer_.invalidate();
+}
+
+void TerminalFrontEnd::giveBackTerminal() {
+    std::lock_guard lock(outputMutex_);
+    restoreTerminalNow();
+}
+
+void TerminalFrontEnd::send(std::string_view bytes) {
+    std::lock_guard lock(outputMutex_);
+    // After a signal gave the terminal back, nothing more reaches it.
+    if (terminalTaken()) writeAll(config_.outputFd, bytes);
+}
+
+void TerminalFrontEnd::startThreads() {
+    stopping_ = false;
+    if (pipe(stopPipe_) != 0) stopPipe_[0] = stopPipe_[1] = -1;
+    for (int fd : stopPipe_)
+        if (fd >= 0) fcntl(fd, F_SETFD, FD_CLOEXEC);
+    refresh_ = std::thread([this] { refreshLoop(); });
+    input_ = std::thread([this] { inputLoop(); });
+}
+
+void TerminalFrontEnd::stopThreads() {
+    {
+        std::lock_guard lock(wakeMutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    if (stopPipe_[1] >= 0) {
+        char c = 's';
+        ssize_t ignored = ::write(stopPipe_[1], &c, 1);
+        (void)ignored;
+    }
+    {
+        CpuLetGo letGo(machine_.cpu);
+        if (refresh_.joinable()) refresh_.join();
+        if (input_.joinable()) input_.join();
+    }
+    for (int& fd : stopPipe_) {
+        if (fd >= 0) close(fd);
+        fd = -1;
+    }
+}
+
+void TerminalFrontEnd::refreshLoop() {
+    using Clock = std::chrono::steady_clock;
+    const auto period = std::chrono::microseconds(1'000'000 / std::max(config_.framesPerSecond, 1));
+    auto next = Clock::now();
+    bool sizeKnown = false;
+    while (!stopping_) {
+        if (takeResizeNotice() || !sizeKnown) {
+            TerminalSize size = terminalSize(config_.outputFd);
+            // A terminal that cannot tell its size is taken to have room for the page.
+            if (size.columns <= 0 || size.rows <= 0) size = {PageColumns, MaxPageRows};
+            renderer_.setTerminalSize(size);
+            sizeKnown = true;
+        }
+        if (redrawAll_.exchange(false)) renderer_.invalidate();
+
+        ScreenSnapshot screen;
+        bool numLock;
+        {
+            pc::CpuScope cpu(machine_.cpu);
+            screen = copyScreen(machine_.video);
+            numLock = (machine_.memory.readByte(pc::bda::Segment, pc::bda::KeyboardFlags) & pc::bda::NumLock) != 0;
+        }
+        numLock_ = numLock;
+        std::string frame = renderer_.frame(screen);
+        if (!frame.empty()) send(frame);
+
+        next += period;
+        auto now = Clock::now();
+        if (next < now) next = now;  // fell behind (the CPU was busy): no burst of frames
+        std::unique_lock lock(wakeMutex_);
+        wake_.wait_until(lock, next, [this] { return stopping_.load(); });
+    }
+}
+
+void TerminalFrontEnd::inputLoop() {
+    char buffer[4096];
+    while (!stopping_) {
+        pollfd fds[3] = {
+            {config_.inputFd, POLLIN, 0},
+            {stopPipe_[0], POLLIN, 0},
+            {continueNoticeFd(), POLLIN, 0},
+        };
+        int timeout = decoder_.pending() ? EscapeTimeoutMs : -1;
+        int n = poll(fds, 3, timeout);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        if (stopping_ || (fds[1].revents & POLLIN)) break;
+        if (fds[2].revents & POLLIN) {
+            // The process continues after a stop: the terminal is taken again, all redrawn.
+            char drain[16];
+            while (read(fds[2].fd, drain, sizeof drain) > 0) {
+            }
+            {
+                std::lock_guard lock(outputMutex_);
+                termios raw = rawSettings(userSettings_);
+                tcsetattr(config_.inputFd, TCSANOW, &raw);
+                armRestore();
+                writeAll(config_.outputFd, takeSequence(profile_, false));
+                if (kittyPushed_) writeAll(config_.outputFd, KittyPush);
+            }
+            redrawAll_ = true;
+        }
+        if (n == 0) {
+            decoder_.timeout();
+            deliverKeys();
+            continue;
+        }
+        if (fds[0].revents & POLLIN) {
+            ssize_t got = read(config_.inputFd, buffer, sizeof buffer);
+            if (got > 0) {
+                handleInput(buffer, size_t(got));
+            } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
+                break;  // the terminal is gone
+            }
+        } else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+            break;
+        }
+    }
+}
+
+void TerminalFrontEnd::handleInput(const char* bytes, size_t size) {
+    decoder_.feed(std::string_view(bytes, size));
+    if (decoder_.takeKittyFlagsReply() && config_.kittyKeyboard && !kittyPushed_) {
+        send(KittyPush);
+        kittyPushed_ = true;
+        decoder_.setKittyEvents(true);
+        armRestore();
+    }
+    decoder_.takeDeviceAttributesReply();
+    deliverKeys();
+}
+
+void TerminalFrontEnd::deliverKeys() {
+    std::vector<KeyEvent> events = decoder_.takeEvents();
+    if (events.empty()) return;
+    encoder_.setNumLock(numLock_);
+    std::vector<uint8_t> codes;
+    for (const KeyEvent& event : events) encoder_.encode(event, codes);
+    for (uint8_t code : codes) machine_.keyboard.queueScanCode(code);
+}
+
+size_t TerminalFrontEnd::writeProgramOutput(const char* data, size_t size) {
+    std::string text = textToUtf8(config_.codePage, std::string_view(data, size));
+    std::lock_guard lock(programOutputMutex_);
+    if (state_ == State::Running) {
+        programOutput_ += text;
+        if (programOutput_.size() > MaxKeptOutput) programOutput_.erase(0, programOutput_.size() - MaxKeptOutput);
+    } else {
+        writeAll(config_.outputFd, text);
+    }
+    return size;
+}
+
+void TerminalFrontEnd::flushProgramOutput() {
+    std::lock_guard lock(programOutputMutex_);
+    if (programOutput_.empty()) return;
+    writeAll(config_.outputFd, programOutput_);
+    programOutput_.clear();
+}
+
+}  // namespace host::terminal
