@@ -330,8 +330,10 @@ TEST(SongReader, DamagedFilesAreCorrupt) {
     add("packed data ending before the pattern does",
         [](SongFileImage& s) { s.patterns[0] = Bytes(10, 0xFF); });
     add("an entry cut by the stored size", [](SongFileImage& s) {
-        Bytes data(35, 0xFF);
-        data.insert(data.end(), {0xFE, 0x11, 0x22});
+        Bytes data(38, 0xFF);
+        data[35] = 0xFE;
+        data[36] = 0x11;
+        data[37] = 0x22;
         s.patterns[0] = data;
     });
     add("stored size beyond the end of the file", [](SongFileImage& s) { s.sizeWords = {{}, uint16_t{0xFFFF}}; });
