@@ -53,8 +53,8 @@ void PlaybackEngine::setCiSpeed(int n) {
 
 void PlaybackEngine::clockInterrupt() {
     ++interruptCounter;
-    // The timer restarts its count when the count is written, so the period is the divisor plus
-    // the one count that the control word's port access takes.
+    // The timer takes the count at the end of the period running, so a tick lasts exactly the
+    // divisor whatever the handler does before it writes.
     programTimer(ciSpeed);
 
     if (songEnded && stopAtEnd && playing) {
