@@ -57,11 +57,13 @@ public:
         int16_t output = 0;   // value of its last stage 1, 13-bit one's complement
         // Derived.
         uint32_t step = 0;          // phase step at this vibrato position (19-bit units)
-        const uint16_t* wave = nullptr;  // waveform table (fast_tables.h)
+        const int16_t* wave = nullptr;  // waveform table (fast_tables.h)
         int16_t scaledLevel = 0;    // KSL + 4 TL, envelope units
         int16_t attenuation = 0;    // scaledLevel + tremolo (with AM) of this sample
         uint16_t decayTarget = 0;   // in decay: sustain level << 4, to compare with level & 0x1F0
         uint8_t rateNow = 0;        // rate index of the current envelope state
+        bool steady = false;        // decay or sustain with the key on, or release with it off
+        bool restable = false;      // release with the key off: at rest once at level 511
         bool tremolo = false;       // AM
         bool key = false;           // key input (KEY-ON or rhythm key), without CSM
         bool instantAttack = false; // H = 15 at a key-on: the level jumps to 0
@@ -90,6 +92,8 @@ private:
         uint8_t feedbackShift = 0;  // 9 - FB
         int16_t feedbackMask = 0;   // 1023 with FB != 0
         bool additive = false;
+        int32_t heardMask = 0;       // -1 when the modulator is heard (CNT = 1)
+        uint32_t modulationMask = 0; // 1023 when the modulator modulates the carrier (CNT = 0)
     };
     struct FastGlobals {
         const uint8_t* increment = nullptr;  // increment size by rate index

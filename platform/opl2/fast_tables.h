@@ -62,13 +62,14 @@ inline constexpr std::array<IncrementTable, TimerStates> AddTables = [] {
     return tables;
 }();
 
-// Waveform tables: entry = LOGSIN of the quarter-wave index (4.8 log units), bit 15 set for the
-// negative half of the sine; the silent parts hold 3072, which the exponent table turns into 0.
-inline constexpr uint16_t WaveNegative = 0x8000;
+// Waveform tables: entry = LOGSIN of the quarter-wave index (4.8 log units) in bits 12-0, and
+// negative (bits 15-13 set) in the negative half of the sine; the silent parts hold 3072, which
+// the exponent table turns into 0.
+inline constexpr uint16_t WaveNegative = 0xE000;
 inline constexpr uint16_t WaveSilent = 3072;
 
-inline constexpr std::array<std::array<uint16_t, 1024>, 4> WaveTables = [] {
-    std::array<std::array<uint16_t, 1024>, 4> w{};
+inline constexpr std::array<std::array<int16_t, 1024>, 4> WaveTables = [] {
+    std::array<std::array<int16_t, 1024>, 4> w{};
     for (int ws = 0; ws < 4; ++ws)
         for (int p = 0; p < 1024; ++p) {
             const bool secondHalf = (p & 0x200) != 0;
@@ -77,7 +78,7 @@ inline constexpr std::array<std::array<uint16_t, 1024>, 4> WaveTables = [] {
             uint16_t e = LogSin[static_cast<size_t>(q)];
             if ((ws == 1 && secondHalf) || (ws == 3 && secondQuarter)) e = WaveSilent;
             if (ws == 0 && secondHalf) e = static_cast<uint16_t>(e | WaveNegative);
-            w[static_cast<size_t>(ws)][static_cast<size_t>(p)] = e;
+            w[static_cast<size_t>(ws)][static_cast<size_t>(p)] = static_cast<int16_t>(e);
         }
     return w;
 }();

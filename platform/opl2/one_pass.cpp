@@ -88,6 +88,8 @@ void Engine::refreshSlot(int slot) {
     cc.feedbackShift = static_cast<uint8_t>(fb == 0 ? 0 : 9 - fb);
     cc.feedbackMask = static_cast<int16_t>(fb == 0 ? 0 : 0x3FF);
     cc.additive = field::additive(rC0);
+    cc.heardMask = cc.additive ? -1 : 0;
+    cc.modulationMask = cc.additive ? 0 : 0x3FF;
 }
 
 // The fields that follow the envelope state.
@@ -95,6 +97,9 @@ OPL2_INLINE void setState(Engine::Operator& op, EnvelopeState state) {
     op.state = state;
     op.rateNow = op.rate[static_cast<int>(state)];
     op.decayTarget = state == EnvelopeState::Decay ? static_cast<uint16_t>(op.sustainTarget << 4) : 0xFFFF;
+    const bool release = state == EnvelopeState::Release;
+    op.restable = release && !op.key;
+    op.steady = state != EnvelopeState::Attack && release != op.key;
 }
 
 void Engine::refreshTremolo() {
@@ -138,19 +143,15 @@ void Engine::refreshCaches() {
 
 namespace {
 
-// Stage 1 of a slot that is not at rest: one envelope step, one phase step, and its value at
-// lookup phase ((P + modulation) & 1023), or at `modulationOrPhase` itself when the rhythm
-// replaces the phase. Sets op.muted; returns the value.
-template <bool Replaced>
-OPL2_INLINE int runSlot(Engine::Operator& op, uint32_t modulationOrPhase, const uint8_t* increment,
-                        const uint8_t* add) {
+// The envelope step outside the steady states: attack, key-on, key-off. Returns the new level;
+// sets `muted` and, for a key-on, restarts `phaseBase`.
+__attribute__((noinline)) int unsteadyEnvelope(Engine::Operator& op, const uint8_t* increment, const uint8_t* add,
+                                               bool& muted, uint32_t& phaseBase) {
     const int level = op.level;
     const bool key = op.key;
     const EnvelopeState state = op.state;
-    const uint32_t phase = op.phase;
-    uint32_t phaseBase = phase;
     int next = level;
-    bool muted = false;
+    muted = false;
     if (state == EnvelopeState::Attack) {
         if (!key) {
             setState(op, EnvelopeState::Release);
@@ -160,32 +161,57 @@ OPL2_INLINE int runSlot(Engine::Operator& op, uint32_t modulationOrPhase, const 
             const int size = increment[op.rateNow];
             if (size != 0) next = level + ((~level >> 1) >> (3 - size));
         }
-    } else if (state == EnvelopeState::Release && key) {
+    } else if (state == EnvelopeState::Release) {  // and the key on
         next = op.instantAttack ? 0 : level;
         setState(op, EnvelopeState::Attack);
         phaseBase = 0;  // the key-on restarts the phase after this sample's lookup
-    } else {
+    } else {  // decay or sustain, key off: the old state's step, then release
         muted = level >= 504;
         next = level + add[op.rateNow];
-        if ((level & 0x1F0) == op.decayTarget) {
+        if ((level & 0x1F0) == op.decayTarget) next = level;
+        if (muted) next = SilentLevel;
+        setState(op, EnvelopeState::Release);
+    }
+    return next;
+}
+
+// Stage 1 of a slot that is not at rest: one envelope step, one phase step, and its value at
+// lookup phase ((P + modulation) & 1023), or at `modulationOrPhase` itself when the rhythm
+// replaces the phase. Returns the value; `heard` gets it, or 0 when the slot is muted. Only
+// slots 16 and 17 keep value and mute flag (the next sample's total takes them).
+template <bool Replaced, bool Keep>
+OPL2_INLINE int runSlot(Engine::Operator& op, uint32_t modulationOrPhase, const uint8_t* increment,
+                        const uint8_t* add, int& heard) {
+    const int level = op.level;
+    const uint32_t phase = op.phase;
+    uint32_t phaseBase = phase;
+    int next;
+    bool muted;
+    if (__builtin_expect(op.steady, 1)) {
+        muted = level >= 504;
+        next = level + add[op.rateNow];
+        if (__builtin_expect((level & 0x1F0) == op.decayTarget, 0)) {
             next = level;
             setState(op, EnvelopeState::Sustain);
         }
         if (muted) next = SilentLevel;
-        if (!key && state != EnvelopeState::Release) setState(op, EnvelopeState::Release);
+    } else {
+        next = unsteadyEnvelope(op, increment, add, muted, phaseBase);
     }
 
-    int a9 = level + op.attenuation;
-    if (a9 > SilentLevel) a9 = SilentLevel;
+    // Attenuations of 384 and more give 0 whatever the waveform, so the 9-bit clamp of the
+    // level plus scaled level is covered by the clamp of t at 3072.
     const uint32_t lookup = Replaced ? modulationOrPhase : ((phase >> 9) + modulationOrPhase) & 0x3FF;
-    const uint16_t w = op.wave[lookup];
-    int t = (w & 0x1FFF) + (a9 << 3);
+    const int w = op.wave[lookup];
+    int t = (w & 0x1FFF) + ((level + op.attenuation) << 3);
     if (t > 3072) t = 3072;
-    const int v = ExpTable[static_cast<size_t>(t)];
-    const int out = v ^ -static_cast<int>(w >> 15);  // one's complement in the negative half
+    const int out = ExpTable[static_cast<size_t>(t)] ^ (w >> 15);  // one's complement when negative
 
-    op.output = static_cast<int16_t>(out);
-    op.muted = muted;
+    heard = muted ? 0 : out;
+    if constexpr (Keep) {
+        op.output = static_cast<int16_t>(out);
+        op.muted = muted;
+    }
     op.phase = (phaseBase + op.step) & PhaseMask;
     op.level = next;
     return out;
@@ -193,21 +219,18 @@ OPL2_INLINE int runSlot(Engine::Operator& op, uint32_t modulationOrPhase, const 
 
 // A slot at rest (released, level 511, key off) stays so; its value is 0, or -1 in the
 // negative half of the sine, which only matters for a modulator.
-OPL2_INLINE bool atRest(const Engine::Operator& op) {
-    return op.level == SilentLevel && op.state == EnvelopeState::Release && !op.key;
-}
+OPL2_INLINE bool atRest(const Engine::Operator& op) { return op.level == SilentLevel && op.restable; }
 
 OPL2_INLINE int modulatorAtRest(Engine::Operator& op, uint32_t feedback) {
     const uint32_t lookup = ((op.phase >> 9) + feedback) & 0x3FF;
-    const int out = -static_cast<int>(op.wave[lookup] >> 15);
-    op.output = static_cast<int16_t>(out);
-    op.muted = true;
+    const int out = op.wave[lookup] >> 15;
     op.phase = (op.phase + op.step) & PhaseMask;
     return out;
 }
 
+template <bool Keep>
 OPL2_INLINE void carrierAtRest(Engine::Operator& op) {
-    op.muted = true;
+    if constexpr (Keep) op.muted = true;
     op.phase = (op.phase + op.step) & PhaseMask;
 }
 
@@ -219,6 +242,7 @@ OPL2_INLINE void carrierAtRest(Engine::Operator& op) {
 template <int Ch>
 OPL2_INLINE int32_t Engine::runMelodicChannel(const FastGlobals& g) {
     constexpr int M = ModulatorSlot[Ch];
+    constexpr bool Keep = M + 3 >= 16;
     Operator& mod = operators_[M];
     Operator& car = operators_[M + 3];
     Channel& chan = channels_[Ch];
@@ -230,19 +254,18 @@ OPL2_INLINE int32_t Engine::runMelodicChannel(const FastGlobals& g) {
     if (atRest(mod)) {
         outM = modulatorAtRest(mod, fb);
     } else {
-        outM = runSlot<false>(mod, fb, g.increment, g.add);
-        if (cc.additive && !mod.muted) total = outM;
+        int heard;
+        outM = runSlot<false, false>(mod, fb, g.increment, g.add, heard);
+        total = heard & cc.heardMask;
     }
     chan.additive = cc.additive;
     chan.history2 = chan.history1;
     chan.history1 = static_cast<int16_t>(outM);
     int heard = 0;
     if (atRest(car)) {
-        carrierAtRest(car);
+        carrierAtRest<Keep>(car);
     } else {
-        const int outC =
-            runSlot<false>(car, cc.additive ? 0u : static_cast<uint32_t>(outM) & 0x3FF, g.increment, g.add);
-        heard = car.muted ? 0 : outC;
+        runSlot<false, Keep>(car, static_cast<uint32_t>(outM) & cc.modulationMask, g.increment, g.add, heard);
     }
     if constexpr (Ch < 6) total += heard;
     if constexpr (Ch == 6) accumulator_ = heard;
@@ -284,46 +307,50 @@ int32_t Engine::runSampleOnePassIn() {
             const ChannelCache& cc = channelCache_[6];
             const uint32_t fb = static_cast<uint32_t>(((chan.history1 + chan.history2) >> cc.feedbackShift) &
                                                       cc.feedbackMask);
-            const int outM = atRest(mod) ? modulatorAtRest(mod, fb) : runSlot<false>(mod, fb, g.increment, g.add);
+            int unused;
+            const int outM = atRest(mod) ? modulatorAtRest(mod, fb) : runSlot<false, false>(mod, fb, g.increment, g.add, unused);
             chan.additive = cc.additive;
             chan.history2 = chan.history1;
             chan.history1 = static_cast<int16_t>(outM);
             accumulator_ = 0;
             if (atRest(car)) {
-                carrierAtRest(car);
+                carrierAtRest<false>(car);
             } else {
-                const int outC = runSlot<false>(car, cc.additive ? 0u : static_cast<uint32_t>(outM) & 0x3FF,
-                                                g.increment, g.add);
-                accumulator_ = car.muted ? 0 : 2 * outC;
+                int heard;
+                runSlot<false, false>(car, static_cast<uint32_t>(outM) & cc.modulationMask, g.increment, g.add, heard);
+                accumulator_ = 2 * heard;
             }
         }
         // Hi-hat and tom: no feedback, histories of channels 7 and 8 frozen.
         Operator& hiHat = operators_[13];
         rhythmBits_.captureHiHat(hiHat.phase >> 9);
         if (atRest(hiHat)) {
-            carrierAtRest(hiHat);
+            carrierAtRest<false>(hiHat);
         } else {
-            const int out = runSlot<true>(hiHat, static_cast<uint32_t>(hiHatPhase(rhythmBits_, hiHatNoiseBit)),
-                                          g.increment, g.add);
-            if (!hiHat.muted) total += 2 * out;
+            int heard;
+            runSlot<true, false>(hiHat, static_cast<uint32_t>(hiHatPhase(rhythmBits_, hiHatNoiseBit)), g.increment,
+                                 g.add, heard);
+            total += 2 * heard;
         }
         channels_[7].additive = channelCache_[7].additive;
         Operator& tom = operators_[14];
         if (atRest(tom)) {
-            carrierAtRest(tom);
+            carrierAtRest<false>(tom);
         } else {
-            const int out = runSlot<false>(tom, 0, g.increment, g.add);
-            if (!tom.muted) total += 2 * out;
+            int heard;
+            runSlot<false, false>(tom, 0, g.increment, g.add, heard);
+            total += 2 * heard;
         }
         channels_[8].additive = channelCache_[8].additive;
         // Snare and cymbal: heard in the next sample's total.
+        int unused;
         Operator& sd = operators_[16];
-        if (atRest(sd)) carrierAtRest(sd);
-        else runSlot<true>(sd, static_cast<uint32_t>(snarePhase(rhythmBits_, snareNoiseBit)), g.increment, g.add);
+        if (atRest(sd)) carrierAtRest<true>(sd);
+        else runSlot<true, true>(sd, static_cast<uint32_t>(snarePhase(rhythmBits_, snareNoiseBit)), g.increment, g.add, unused);
         Operator& tc = operators_[17];
         rhythmBits_.captureCymbal(tc.phase >> 9);
-        if (atRest(tc)) carrierAtRest(tc);
-        else runSlot<true>(tc, static_cast<uint32_t>(cymbalPhase(rhythmBits_)), g.increment, g.add);
+        if (atRest(tc)) carrierAtRest<true>(tc);
+        else runSlot<true, true>(tc, static_cast<uint32_t>(cymbalPhase(rhythmBits_)), g.increment, g.add, unused);
     }
     noise_ = noiseSample(noise_);
     ++sample_;
@@ -449,6 +476,7 @@ uint64_t Engine::runSilentSamples(uint64_t count) {
         channels_[ch].history2 = static_cast<int16_t>(history2[ch]);
     }
     for (int i = 0; i < restCount; ++i) operators_[restSlot[i]].phase = restPhase[i];
+    operators_[16].muted = operators_[17].muted = true;
     for (int ch = 0; ch < ChannelCount; ++ch) channels_[ch].additive = channelCache_[ch].additive;
     if (rhythm) {
         // The cymbal bits of the last sample: slot 17's phase before its last step.
