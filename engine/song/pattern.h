@@ -67,10 +67,10 @@ constexpr size_t entryOffset(bool percussive, int line, int track) {
     return static_cast<size_t>(line * lineBytes(percussive) + 3 * track);
 }
 
-// Packs `entries` of an unpacked pattern into `out` (room for patternBytes() bytes is always
-// enough: packing never grows a pattern) and returns the packed size. Empty entries: all three
-// bytes 0 in a melodic song; the first two bytes 0 in a percussive song (a parameter alone on a
-// melodic track of a percussive song is dropped).
+// Packs an unpacked pattern into `out` and returns the packed size. Room for patternBytes()
+// bytes is always enough (packing never grows a pattern), and `out` may be `unpacked` itself.
+// Empty entries: all three bytes 0 in a melodic song; the first two bytes 0 in a percussive song
+// (a parameter alone on a melodic track of a percussive song is dropped).
 size_t packPatternBytes(bool percussive, const uint8_t* unpacked, uint8_t* out);
 
 // Decodes `size` bytes of packed data into the full unpacked pattern at `out`. Runs that announce

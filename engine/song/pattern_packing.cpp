@@ -37,7 +37,8 @@ size_t packPatternBytes(bool percussive, const uint8_t* unpacked, uint8_t* out) 
             out[size++] = static_cast<uint8_t>(RunByte | (run - 1));
             run = 0;
         }
-        std::memcpy(out + size, entry, static_cast<size_t>(width));
+        // Output never runs ahead of input, so packing a block onto itself is safe.
+        std::memmove(out + size, entry, static_cast<size_t>(width));
         size += static_cast<size_t>(width);
     }
     if (run > 0) out[size++] = static_cast<uint8_t>(RunByte | (run - 1));

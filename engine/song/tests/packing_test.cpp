@@ -86,6 +86,15 @@ TEST(PatternPacking, RoundTripsAndNeverGrows) {
     }
 }
 
+TEST(PatternPacking, PacksABlockOntoItself) {
+    for (bool percussive : {false, true}) {
+        Bytes block = samplePattern(percussive, 9, 10);
+        const Bytes expected = packed(percussive, block);
+        const size_t size = packPatternBytes(percussive, block.data(), block.data());
+        EXPECT_EQ(Bytes(block.begin(), block.begin() + static_cast<long>(size)), expected);
+    }
+}
+
 TEST(PatternUnpacking, RunPastTheEndStopsAtTheLastEntry) {
     // 575 empty entries, then one literal entry, then a run announcing 16 more.
     Bytes data(35, 0xFF);
