@@ -73,7 +73,7 @@ public:
     };
 private:
     struct Channel {
-        int16_t history1 = 0, history2 = 0;  // modulator values of the two previous samples
+        int32_t history1 = 0, history2 = 0;  // modulator values of the two previous samples
         bool additive = false;               // CNT as the modulator read it
     };
     struct ChannelLanding {

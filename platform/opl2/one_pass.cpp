@@ -188,13 +188,18 @@ OPL2_INLINE int runSlot(Engine::Operator& op, uint32_t modulationOrPhase, const 
     int next;
     bool muted;
     if (__builtin_expect(op.steady, 1)) {
-        muted = level >= 504;
+        // A decay moves by at most 4 a step, so it cannot pass over its 16-wide sustain band;
+        // the band check is needed only from the band's bottom on.
+        muted = false;
         next = level + add[op.rateNow];
-        if (__builtin_expect((level & 0x1F0) == op.decayTarget, 0)) {
+        if (__builtin_expect(level >= op.decayTarget, 0) && (level & 0x1F0) == op.decayTarget) {
             next = level;
             setState(op, EnvelopeState::Sustain);
         }
-        if (muted) next = SilentLevel;
+        if (__builtin_expect(level >= 504, 0)) {
+            muted = true;
+            next = SilentLevel;
+        }
     } else {
         next = unsteadyEnvelope(op, increment, add, muted, phaseBase);
     }
@@ -260,7 +265,7 @@ OPL2_INLINE int32_t Engine::runMelodicChannel(const FastGlobals& g) {
     }
     chan.additive = cc.additive;
     chan.history2 = chan.history1;
-    chan.history1 = static_cast<int16_t>(outM);
+    chan.history1 = outM;
     int heard = 0;
     if (atRest(car)) {
         carrierAtRest<Keep>(car);
@@ -311,7 +316,7 @@ int32_t Engine::runSampleOnePassIn() {
             const int outM = atRest(mod) ? modulatorAtRest(mod, fb) : runSlot<false, false>(mod, fb, g.increment, g.add, unused);
             chan.additive = cc.additive;
             chan.history2 = chan.history1;
-            chan.history1 = static_cast<int16_t>(outM);
+            chan.history1 = outM;
             accumulator_ = 0;
             if (atRest(car)) {
                 carrierAtRest<false>(car);
@@ -389,7 +394,7 @@ void Engine::runSilentSample() {
         operators_[m].output = static_cast<int16_t>(out);
         chan.additive = cc.additive;
         chan.history2 = chan.history1;
-        chan.history1 = static_cast<int16_t>(out);
+        chan.history1 = out;
     }
     if (rhythm) {
         channels_[7].additive = channelCache_[7].additive;
@@ -472,8 +477,8 @@ uint64_t Engine::runSilentSamples(uint64_t count) {
         Operator& op = operators_[ModulatorSlot[ch]];
         op.phase = modPhase[ch];
         op.output = static_cast<int16_t>(history1[ch]);
-        channels_[ch].history1 = static_cast<int16_t>(history1[ch]);
-        channels_[ch].history2 = static_cast<int16_t>(history2[ch]);
+        channels_[ch].history1 = history1[ch];
+        channels_[ch].history2 = history2[ch];
     }
     for (int i = 0; i < restCount; ++i) operators_[restSlot[i]].phase = restPhase[i];
     operators_[16].muted = operators_[17].muted = true;
