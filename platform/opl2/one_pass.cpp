@@ -88,6 +88,7 @@ void Engine::refreshSlot(int slot) {
     cc.feedbackShift = static_cast<uint8_t>(fb == 0 ? 0 : 9 - fb);
     cc.feedbackMask = static_cast<int16_t>(fb == 0 ? 0 : 0x3FF);
     cc.additive = field::additive(rC0);
+    channels_[ch].additive = cc.additive;  // what the modulator reads from now on
     cc.heardMask = cc.additive ? -1 : 0;
     cc.modulationMask = cc.additive ? 0 : 0x3FF;
 }
@@ -122,7 +123,11 @@ void Engine::refreshCaches() {
             if (field::vibrato(registers_.operatorByte(s, OpAmVibEgtKsrMult))) dirtySlots_ |= 1u << s;
     }
     if (stateFieldsStale_) {
-        for (Operator& op : operators_) setState(op, op.state);
+        for (Operator& op : operators_) {
+            op.phase &= PhaseMask;
+            setState(op, op.state);
+        }
+        for (int ch = 0; ch < ChannelCount; ++ch) channels_[ch].additive = channelCache_[ch].additive;
         stateFieldsStale_ = false;
     }
     if (dirtySlots_ == 0) return;
@@ -217,7 +222,9 @@ OPL2_INLINE int runSlot(Engine::Operator& op, uint32_t modulationOrPhase, const 
         op.output = static_cast<int16_t>(out);
         op.muted = muted;
     }
-    op.phase = (phaseBase + op.step) & PhaseMask;
+    // Bits above 18 of the accumulator are never looked at (every reader takes P & 1023 or its
+    // low bits), so the one-pass rendering lets them run.
+    op.phase = phaseBase + op.step;
     op.level = next;
     return out;
 }
@@ -229,14 +236,14 @@ OPL2_INLINE bool atRest(const Engine::Operator& op) { return op.level == SilentL
 OPL2_INLINE int modulatorAtRest(Engine::Operator& op, uint32_t feedback) {
     const uint32_t lookup = ((op.phase >> 9) + feedback) & 0x3FF;
     const int out = op.wave[lookup] >> 15;
-    op.phase = (op.phase + op.step) & PhaseMask;
+    op.phase += op.step;
     return out;
 }
 
 template <bool Keep>
 OPL2_INLINE void carrierAtRest(Engine::Operator& op) {
     if constexpr (Keep) op.muted = true;
-    op.phase = (op.phase + op.step) & PhaseMask;
+    op.phase += op.step;
 }
 
 }  // namespace
@@ -263,7 +270,6 @@ OPL2_INLINE int32_t Engine::runMelodicChannel(const FastGlobals& g) {
         outM = runSlot<false, false>(mod, fb, g.increment, g.add, heard);
         total = heard & cc.heardMask;
     }
-    chan.additive = cc.additive;
     chan.history2 = chan.history1;
     chan.history1 = outM;
     int heard = 0;
@@ -314,7 +320,6 @@ int32_t Engine::runSampleOnePassIn() {
                                                       cc.feedbackMask);
             int unused;
             const int outM = atRest(mod) ? modulatorAtRest(mod, fb) : runSlot<false, false>(mod, fb, g.increment, g.add, unused);
-            chan.additive = cc.additive;
             chan.history2 = chan.history1;
             chan.history1 = outM;
             accumulator_ = 0;
@@ -337,7 +342,6 @@ int32_t Engine::runSampleOnePassIn() {
                                  g.add, heard);
             total += 2 * heard;
         }
-        channels_[7].additive = channelCache_[7].additive;
         Operator& tom = operators_[14];
         if (atRest(tom)) {
             carrierAtRest<false>(tom);
@@ -346,7 +350,6 @@ int32_t Engine::runSampleOnePassIn() {
             runSlot<false, false>(tom, 0, g.increment, g.add, heard);
             total += 2 * heard;
         }
-        channels_[8].additive = channelCache_[8].additive;
         // Snare and cymbal: heard in the next sample's total.
         int unused;
         Operator& sd = operators_[16];
@@ -429,7 +432,7 @@ uint64_t Engine::runSilentSamples(uint64_t count) {
             return 1;
         }
         const Operator& op = operators_[ModulatorSlot[ch]];
-        modPhase[ch] = op.phase;
+        modPhase[ch] = op.phase & PhaseMask;
         modStep[ch] = op.step;
         history1[ch] = chan.history1;
         history2[ch] = chan.history2;
@@ -440,7 +443,7 @@ uint64_t Engine::runSilentSamples(uint64_t count) {
         const int ch = ChannelOfSlot[s];
         if (!isCarrier(s) && ch < recording) continue;
         restSlot[restCount] = s;
-        restPhase[restCount] = operators_[s].phase;
+        restPhase[restCount] = operators_[s].phase & PhaseMask;
         restStep[restCount] = operators_[s].step;
         ++restCount;
     }
