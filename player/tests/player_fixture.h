@@ -1,0 +1,86 @@
+#pragma once
+// Program tests of QUIRO: a booted machine with an FM card run by the scripted clock, song files
+// built in code and written with the song writer into a scratch folder (the current directory
+// while the test runs), and readers for the text page and the chip's registers.
+
+#include "engine/song/song.h"
+#include "platform/pc/machine.h"
+#include "platform/pc/pc_keys.h"
+#include "platform/pc/scripted_clock.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quirotest {
+
+inline constexpr pc::Ticks Ms = pc::ticksFromMilliseconds(1);
+
+// One entry of a pattern: melodic (note byte, effect, parameter) or percussion (hit and effect,
+// parameter).
+struct Cell {
+    int pattern = 0;
+    int line = 0;
+    int track = 0;
+    uint8_t bytes[3] = {};
+};
+
+// Melodic note byte: note 1..12 (C- .. B-) and octave.
+constexpr uint8_t note(int name, int octave) { return uint8_t(name << 4 | octave); }
+
+struct SongSpec {
+    bool percussive = false;
+    int tempo = 3;
+    int ciSpeed = 1;
+    std::string name;
+    std::optional<std::string> text;
+    std::vector<uint8_t> orders{0};  // pattern numbers; empty: an empty order list
+    int patternCount = 1;
+    std::vector<Cell> cells;
+    int instruments = 2;  // melodic instruments (and as many of each drum in a percussive song)
+};
+
+class PlayerTest : public ::testing::Test {
+protected:
+    PlayerTest();
+    ~PlayerTest() override;
+
+    // Writes a song file into the scratch folder; returns its host path.
+    std::string writeSong(const std::string& name, const SongSpec& spec = {});
+    // Writes any file into the scratch folder.
+    std::string writeFile(const std::string& name, const std::string& contents);
+    void makeDirectory(const std::string& name);
+    const std::string& folder() const { return folder_; }
+
+    // Runs quiroMain with the arguments (after the program name) until it ends or the script
+    // ends the run. `exitCode` is -1 when it did not end.
+    pc::ScriptedEnd runQuiro(const std::vector<std::string>& arguments);
+
+    // The script, in milliseconds of machine time from the start.
+    void typeAt(int ms, pc::PcKey key, pc::Modifiers modifiers = {});
+    void typeTextAt(int ms, const std::string& text);
+    void endAt(int ms);
+    // Calls `check` at that time, with the machine as the program left it at its wait point.
+    void checkAt(int ms, std::function<void()> check);
+
+    // The text page, columns and rows from 1.
+    uint8_t characterAt(int x, int y) const;
+    uint8_t attributeAt(int x, int y) const;
+    // Characters x1..x2 of a row (character 0 read as a space).
+    std::string text(int y, int x1 = 1, int x2 = 80) const;
+    uint8_t opl2Register(uint8_t address) const;
+
+    pc::Machine machine{pc::MachineConfig{.withOpl2 = true}};
+    pc::ScriptedClock clock{machine};
+    int exitCode = -1;
+    std::string standardOutput;
+
+private:
+    std::string folder_;
+    std::string previousDirectory_;
+};
+
+}  // namespace quirotest
