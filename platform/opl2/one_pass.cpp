@@ -148,15 +148,19 @@ void Engine::refreshCaches() {
 
 namespace {
 
-// The envelope step outside the steady states: attack, key-on, key-off. Returns the new level;
-// sets `muted` and, for a key-on, restarts `phaseBase`.
-__attribute__((noinline)) int unsteadyEnvelope(Engine::Operator& op, const uint8_t* increment, const uint8_t* add,
-                                               bool& muted, uint32_t& phaseBase) {
+// The envelope step outside the steady states: attack, key-on, key-off. Returned in registers.
+struct UnsteadyStep {
+    int next;
+    bool muted;
+    bool keyOn;  // restarts the phase after this sample's lookup
+};
+
+__attribute__((noinline)) UnsteadyStep unsteadyEnvelope(Engine::Operator& op, const uint8_t* increment,
+                                                        const uint8_t* add) {
     const int level = op.level;
     const bool key = op.key;
     const EnvelopeState state = op.state;
-    int next = level;
-    muted = false;
+    UnsteadyStep r{level, false, false};
     if (state == EnvelopeState::Attack) {
         if (!key) {
             setState(op, EnvelopeState::Release);
@@ -164,20 +168,20 @@ __attribute__((noinline)) int unsteadyEnvelope(Engine::Operator& op, const uint8
             setState(op, EnvelopeState::Decay);
         } else {
             const int size = increment[op.rateNow];
-            if (size != 0) next = level + ((~level >> 1) >> (3 - size));
+            if (size != 0) r.next = level + ((~level >> 1) >> (3 - size));
         }
     } else if (state == EnvelopeState::Release) {  // and the key on
-        next = op.instantAttack ? 0 : level;
+        r.next = op.instantAttack ? 0 : level;
+        r.keyOn = true;
         setState(op, EnvelopeState::Attack);
-        phaseBase = 0;  // the key-on restarts the phase after this sample's lookup
     } else {  // decay or sustain, key off: the old state's step, then release
-        muted = level >= 504;
-        next = level + add[op.rateNow];
-        if ((level & 0x1F0) == op.decayTarget) next = level;
-        if (muted) next = SilentLevel;
+        r.muted = level >= 504;
+        r.next = level + add[op.rateNow];
+        if ((level & 0x1F0) == op.decayTarget) r.next = level;
+        if (r.muted) r.next = SilentLevel;
         setState(op, EnvelopeState::Release);
     }
-    return next;
+    return r;
 }
 
 // Stage 1 of a slot that is not at rest: one envelope step, one phase step, and its value at
@@ -206,7 +210,10 @@ OPL2_INLINE int runSlot(Engine::Operator& op, uint32_t modulationOrPhase, const 
             next = SilentLevel;
         }
     } else {
-        next = unsteadyEnvelope(op, increment, add, muted, phaseBase);
+        const UnsteadyStep step = unsteadyEnvelope(op, increment, add);
+        next = step.next;
+        muted = step.muted;
+        if (step.keyOn) phaseBase = 0;
     }
 
     // Attenuations of 384 and more give 0 whatever the waveform, so the 9-bit clamp of the
