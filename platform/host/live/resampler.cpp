@@ -10,10 +10,13 @@ Resampler::Resampler(uint32_t outputRateHz) : outputRateHz_(outputRateHz) {
     constexpr double ChipRateHz = double(opl2::MasterClockHz) / opl2::ClocksPerSample;
     soxr_io_spec_t io = soxr_io_spec(SOXR_INT16_I, SOXR_FLOAT32_I);
     soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ | SOXR_MINIMUM_PHASE, 0);
+    // Flat to 85% of the device's Nyquist frequency (20.4 kHz at 48 kHz) instead of 91%: a
+    // shorter filter, which halves the lag of the block processing below.
+    quality.passband_end = 0.85;
     soxr_runtime_spec_t runtime = soxr_runtime_spec(1);
     // The smallest transforms: soxr converts in blocks of its transform size, so its output comes
-    // in bursts and lags the input by up to a block. At 2^8 that is about 300 device frames
-    // (6 ms); at the default 2^10 and 2^17 it would be up to 800.
+    // in bursts and lags the input by up to a block. At 2^8 that is at most 135 device frames at
+    // 48 kHz (2.8 ms, 1.5 on average); at the default sizes it would be up to 800.
     runtime.log2_min_dft_size = 8;
     runtime.log2_large_dft_size = 8;
     soxr_error_t failure = nullptr;

@@ -3,8 +3,8 @@
 // rate as float samples in [-1, 1), by libsoxr in high quality (20-bit precision) and streaming:
 // each block of input is converted as it comes, with the filter's state carried over. The filter
 // is minimum phase and works on small transform blocks, to keep the delay low: the filter itself
-// delays by under a millisecond (a linear-phase one of the same quality by several), the block
-// processing by 0 to 6 ms, about 3 on average.
+// delays by a fraction of a millisecond (a linear-phase one of the same quality by several), the
+// block processing by 0 to 2.8 ms, 1.5 on average.
 
 #include <cstddef>
 #include <cstdint>

@@ -26,8 +26,11 @@ namespace host {
 struct SdlOutputConfig {
     std::string driver;            // SDL audio driver ("dummy", "disk", ...); empty: SDL's choice
     uint32_t rateHz = 48000;       // asked for; a device with a rate of its own keeps it
-    uint16_t bufferFrames = 512;   // the device's buffer, about 10 ms
-    pc::Ticks slackTicks = pc::ticksFromMilliseconds(5);  // kept beyond the next buffer
+    // The device's buffer: 10.7 ms at 48 kHz (SDL wants a power of two).
+    uint16_t bufferFrames = 512;
+    // Kept queued beyond the next buffer: room for the machine thread to be late (it looks every
+    // millisecond, and may wait for the program to reach a wait point).
+    pc::Ticks slackTicks = pc::ticksFromMilliseconds(4);
 };
 
 // Sees every buffer as the device takes it (measurements and tests). Called on the device's

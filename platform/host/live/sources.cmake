@@ -2,6 +2,7 @@
 # libsoxr) or, without one, by the wall clock.
 list(APPEND HOST_SOURCES
   live/live_clock.cpp
+  live/register_log_player.cpp
   live/resampler.cpp
   live/sample_ring.cpp
   live/sdl_output.cpp

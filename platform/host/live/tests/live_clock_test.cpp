@@ -5,10 +5,15 @@
 #include <gtest/gtest.h>
 
 #include "platform/host/live/live_clock.h"
+#include "platform/host/live/register_log_player.h"
+#include "platform/opl2/opl2.h"
+#include "platform/opl2/register_log.h"
 #include "platform/host/live/tests/live_test_support.h"
 
 #include <atomic>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <random>
 #include <string>
 #include <thread>
@@ -183,6 +188,50 @@ TEST_P(LiveClockPacing, StartInTheMiddleOfASampleKeepsTheProgramAheadOfTheRender
     EXPECT_EQ(machine.opl2()->registerValue(0xA0), 0x44);
     EXPECT_EQ(machine.opl2()->registerValue(0xB0), 0x32);
     live.stop();
+}
+
+// The timing cases put data strobes on chosen clocks inside a sample. Played live through the
+// ports from machine time 0, the chip must render them exactly as it renders the log offline.
+TEST_P(LiveClockPacing, RegisterLogPlaysLiveAsItRendersOffline) {
+    for (const char* name : {"timing_keyon_offsets", "timing_operator_offsets"}) {
+        std::string path = std::string(QUELL_SHARED_DIR) + "/opl2-vectors/" + name + ".oplog";
+        std::ifstream file(path, std::ios::binary);
+        if (!file) GTEST_SKIP() << "no " << path;
+        std::stringstream text;
+        text << file.rdbuf();
+        opl2::RegisterLogResult parsed = opl2::parseRegisterLog(text.str());
+        ASSERT_TRUE(parsed.ok) << parsed.error;
+        opl2::Chip offline;
+        std::vector<int16_t> expected;
+        opl2::renderRegisterLog(parsed.log, offline, expected);
+
+        pc::Machine fresh{pc::MachineConfig{}};
+        pc::MachineScope freshScope{fresh};
+        pc::setVector(8, {&acknowledgeTimer, nullptr});
+        host::LiveClock clock{fresh, configFor(GetParam())};
+        std::vector<int16_t> heard;
+        heard.reserve(expected.size() + 49716);
+        std::string error;
+        std::unique_ptr<host::SoundOutput> inner;
+        if (GetParam() == Pacing::DummyDevice) {
+            host::SdlOutputConfig device;
+            device.driver = "dummy";
+            inner = host::SdlOutput::open(device, error);
+            ASSERT_TRUE(inner) << error;
+        } else {
+            inner = std::make_unique<host::WallClockOutput>();
+        }
+        clock.start(std::make_unique<livetest::RecordingOutput>(std::move(inner), heard));
+        host::RegisterLogPlayback playback = host::playRegisterLog(parsed.log, 0);
+        pc::waitPoint(pc::WaitReason::Sleep, playback.endTime + pc::ticksFromMilliseconds(50) - fresh.now());
+        clock.stop();
+        EXPECT_EQ(playback.lateWrites, 0u) << name;
+        ASSERT_GE(heard.size(), expected.size()) << name;
+        heard.resize(expected.size());
+        size_t first = 0;
+        while (first < expected.size() && heard[first] == expected[first]) ++first;
+        EXPECT_EQ(first, expected.size()) << name << ": first difference at sample " << first;
+    }
 }
 
 TEST_P(LiveClockPacing, StopsWhileTheMachineThreadWaitsForTheCpu) {

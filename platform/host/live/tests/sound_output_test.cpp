@@ -114,7 +114,7 @@ TEST(Resampler, KeepsPitchLevelAndLength) {
         all.insert(all.end(), out.begin(), out.begin() + long(made));
     }
     double expected = double(n) * 48'000 / ChipRateHz;
-    EXPECT_NEAR(double(all.size()), expected, 400.0);  // what the filter holds back
+    EXPECT_NEAR(double(all.size()), expected, 150.0);  // what the filter holds back
     // Upward zero crossings over the second half: 1000 a second.
     size_t from = all.size() / 2, crossings = 0;
     double peak = 0;
@@ -138,7 +138,7 @@ TEST(SdlOutput, DummyDeviceAsksForOneBufferAndTheSlackBeforePlaying) {
     EXPECT_TRUE(output->audible());
     EXPECT_FALSE(output->lost());
     uint64_t wanted = output->samplesWanted(host::monotonicNanoseconds());
-    double frames = 512 + 0.005 * 48'000;
+    double frames = 512 + 0.004 * 48'000;
     EXPECT_NEAR(double(wanted), frames * ChipRateHz / 48'000, 2.0);
 }
 

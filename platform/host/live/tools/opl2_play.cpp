@@ -9,6 +9,7 @@
 
 #include "platform/host/live/host_time.h"
 #include "platform/host/live/live_clock.h"
+#include "platform/host/live/register_log_player.h"
 #include "platform/host/live/sdl_output.h"
 #include "platform/opl2/register_log.h"
 #include "platform/pc/cpu.h"
@@ -30,9 +31,6 @@ constexpr const char* Usage =
     "usage: opl2-play [--driver NAME] [--silent] FILE.oplog\n"
     "       opl2-play [--driver NAME] [--silent] --tone [SECONDS]\n"
     "       opl2-play [--driver NAME] --latency [TRIALS]\n";
-
-// How far ahead of the machine's own time the log is queued at the chip.
-constexpr pc::Ticks QueueAheadTicks = pc::ticksFromMilliseconds(10);
 
 void writeRegister(uint8_t reg, uint8_t value) {
     pc::outp(0x388, reg);
@@ -77,31 +75,13 @@ int playLog(host::LiveClock& live, pc::Machine& machine, const char* path) {
         return 1;
     }
     live.start();
-    // The log's clock 0 falls on a sample boundary a little ahead, so that offsets within a
-    // sample stay what the log says.
-    pc::Ticks base = (machine.now() + QueueAheadTicks) / pc::TicksPerSample * pc::TicksPerSample +
-                     pc::TicksPerSample;
-    uint64_t late = 0;
-    auto keepAhead = [&](pc::Ticks at) {
-        while (at > machine.now() + QueueAheadTicks) sleepFor(at - QueueAheadTicks - machine.now());
-    };
-    for (const opl2::BusWrite& write : parsed.log.writes) {
-        pc::Ticks at = base + write.clock * pc::TicksPerChipClock;
-        keepAhead(at);
-        // The program's time moves to the write's clock; the chip applies it there when the
-        // machine thread renders that far.
-        if (at >= machine.now())
-            machine.advanceTo(at);
-        else
-            ++late;
-        pc::outp(write.data ? 0x389 : 0x388, write.value);
-    }
-    pc::Ticks end = base + parsed.log.endClock * pc::TicksPerChipClock;
-    keepAhead(end);
-    sleepFor(end + QueueAheadTicks + pc::ticksFromMilliseconds(300) - machine.now());
-    std::fprintf(stderr, "opl2-play: %s: %zu writes, %.2f s%s\n", path, parsed.log.writes.size(),
+    // The log's clock 0 on a sample boundary, so that offsets within a sample stay as logged.
+    pc::Ticks base = (machine.now() + pc::TicksPerSample - 1) / pc::TicksPerSample * pc::TicksPerSample;
+    host::RegisterLogPlayback playback = host::playRegisterLog(parsed.log, base);
+    sleepFor(playback.endTime + pc::ticksFromMilliseconds(300) - machine.now());
+    std::fprintf(stderr, "opl2-play: %s: %llu writes, %.2f s%s\n", path, (unsigned long long)playback.writes,
                  double(parsed.log.endClock) / opl2::MasterClockHz,
-                 late ? " (some writes came late: the machine fell behind)" : "");
+                 playback.lateWrites ? " (some writes came late: the machine fell behind)" : "");
     report(live);
     live.stop();
     return 0;
@@ -149,7 +129,6 @@ int measureLatency(host::LiveClock& live, const std::string& driver, int trials)
     }
     const uint32_t rate = output->rateHz();
     const uint16_t buffer = output->bufferFrames();
-    const double delay = output->resampler().delaySamples();
     Capture capture;
     capture.frames.resize(size_t(rate) * (size_t(trials) / 4 + 10));
     capture.takes.resize(capture.frames.size() / 64);
@@ -196,8 +175,7 @@ int measureLatency(host::LiveClock& live, const std::string& driver, int trials)
         std::printf("%-44s min %5.1f  median %5.1f  mean %5.1f  max %5.1f ms\n", what, v.front(),
                     v[v.size() / 2], sum / double(v.size()), v.back());
     };
-    std::printf("device: %s; resampler delay %.1f frames (%.2f ms)\n", stats.output.c_str(), delay,
-                1000.0 * delay / rate);
+    std::printf("device: %s\n", stats.output.c_str());
     std::printf("%zu of %d key-ons found\n", handed.size(), trials);
     summary("write -> device takes its first frame:", handed);
     summary("write -> heard (one device buffer later):", heard);
