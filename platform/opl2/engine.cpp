@@ -53,6 +53,7 @@ void Engine::reset() {
     cachedTremoloBlock_ = UINT64_MAX;
     cachedTremolo_ = 0;
     stateFieldsStale_ = true;
+    nextRefreshSample_ = 0;
     allAtRest_ = false;
     anyKey_ = false;
 }
@@ -76,6 +77,7 @@ void Engine::generate(int16_t* out, size_t count) {
         if (!canRenderInOnePass()) {
             allAtRest_ = false;
             stateFieldsStale_ = true;
+            nextRefreshSample_ = 0;
             out[i++] = nextOutput_;
             nextOutput_ = dacOutput(runSampleByCycle());
             continue;

@@ -146,6 +146,7 @@ private:
     uint64_t cachedTremoloBlock_ = UINT64_MAX;  // (n + 63) / 64 of the tremolo in force
     int cachedTremolo_ = 0;                     // its attenuation
     bool stateFieldsStale_ = true;              // rateNow, decayTarget to be derived again
+    uint64_t nextRefreshSample_ = 0;            // first sample that needs refreshCaches()
     bool allAtRest_ = false;         // the last one-pass sample found every slot at rest
     bool anyKey_ = false;            // some slot's cached key input is on
     bool cycleByCycle_ = false;

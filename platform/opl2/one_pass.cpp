@@ -49,6 +49,7 @@ void Engine::markDirty(const RegisterEvent& e) {
         }
         case RegisterTarget::Kind::Operator: dirtySlots_ |= 1u << e.target.index; break;
     }
+    nextRefreshSample_ = 0;
 }
 
 void Engine::refreshSlot(int slot) {
@@ -144,6 +145,11 @@ void Engine::refreshCaches() {
     dirtySlots_ = 0;
     anyKey_ = false;
     for (const Operator& c : operators_) anyKey_ = anyKey_ || c.key;
+    // Nothing to refresh before the next tremolo or vibrato step (or the next landing, which
+    // resets this).
+    const uint64_t vibratoStep = ((sample_ >> 10) + 1) << 10;
+    const uint64_t tremoloStep = 64 * (((sample_ + 63) >> 6) + 1) - 63;
+    nextRefreshSample_ = vibratoStep < tremoloStep ? vibratoStep : tremoloStep;
 }
 
 namespace {
@@ -373,7 +379,7 @@ int32_t Engine::runSampleOnePassIn() {
 }
 
 int32_t Engine::runSampleOnePass() {
-    refreshCaches();
+    if (sample_ >= nextRefreshSample_) refreshCaches();
     const int32_t total = registers_.rhythmMode() ? runSampleOnePassIn<true>() : runSampleOnePassIn<false>();
     if (total == 0 && accumulator_ == 0 && !anyKey_) {
         bool rest = true;
