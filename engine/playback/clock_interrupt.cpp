@@ -53,8 +53,8 @@ void PlaybackEngine::setCiSpeed(int n) {
 
 void PlaybackEngine::clockInterrupt() {
     ++interruptCounter;
-    // The timer takes the count at the end of the period running, so a tick lasts exactly the
-    // divisor whatever the handler does before it writes.
+    // The control word stops the timer and the count starts it afresh, so a tick lasts the
+    // divisor plus the one timer count that the control word's port access takes.
     programTimer(ciSpeed);
 
     if (songEnded && stopAtEnd && playing) {

@@ -20,7 +20,9 @@ void songCleared() {
 }
 
 void songDestroyed() {
-    if (!hookedEngine || !pc::hasMachine()) return;
+    if (!hookedEngine) return;
+    hookedEngine->song = nullptr;  // its instrument counts go with it
+    if (!pc::hasMachine()) return;
     hookedEngine->stopPlaying();
     hookedEngine->removeClock();
 }

@@ -93,14 +93,14 @@ TEST_F(ClockTest, InstallAndRemoveTheHookOnce) {
     EXPECT_EQ(engine.removeClock(), 0);
 }
 
-// The handler writes the timer on every interrupt, after some port accesses of its own; the
-// timer takes the count at the end of its period, so a tick lasts exactly the divisor.
-TEST_F(ClockTest, ATickLastsExactlyItsDivisor) {
+// The timer restarts its count when the count is written; the handler's control word costs one
+// timer count before that, so a tick lasts the divisor plus one count.
+TEST_F(ClockTest, ATickLastsTheDivisorPlusOneTimerCount) {
     struct Case {
         int ciSpeed;
         pc::Ticks counts;
     };
-    for (Case c : {Case{1, 65536}, Case{3, 85 * 256}, Case{16, 4096}}) {
+    for (Case c : {Case{1, 65537}, Case{3, 85 * 256 + 1}, Case{16, 4097}}) {
         SCOPED_TRACE(c.ciSpeed);
         engine.installClock();
         engine.setCiSpeed(c.ciSpeed);
@@ -129,7 +129,7 @@ TEST_F(ClockTest, ALineAtCiSpeedOneAndTempoFiveLastsSixTicks) {
         if (write.reg == 0xB0 && (write.value & 0x20)) keyOnTimes.push_back(write.time);
     ASSERT_EQ(keyOnTimes.size(), 4u);
     for (size_t i = 1; i < keyOnTimes.size(); ++i)
-        EXPECT_EQ(keyOnTimes[i] - keyOnTimes[i - 1], 6 * 65536 * pc::TicksPerTimerCount) << i;
+        EXPECT_EQ(keyOnTimes[i] - keyOnTimes[i - 1], 6 * 65537 * pc::TicksPerTimerCount) << i;
 }
 
 // A song that keeps every part of the engine busy: notes on every track, slides, vibrato,
@@ -154,6 +154,7 @@ struct RenderResult {
     uint64_t hash = 0;
     uint64_t interrupts = 0;
     uint64_t samples = 0;
+    pc::Ticks countWritten = 0;  // when startPlaying wrote the timer's count
 };
 
 // Renders `seconds` of the busy song offline, hashing the samples (FNV-1a).
@@ -167,6 +168,7 @@ RenderResult renderBusySong(int seconds) {
     writeBusySong(render);
     render.start();
     RenderResult result;
+    result.countWritten = render.machine.now() - pc::TicksPerPortAccess;
     result.hash = 1469598103934665603ull;
     const uint64_t total = uint64_t(seconds) * opl2::MasterClockHz / opl2::ClocksPerSample;
     int16_t buffer[4096];
@@ -192,11 +194,11 @@ TEST(RenderTest, TenMinutesOfSongRenderTheSameEveryTime) {
     EXPECT_EQ(first.hash, second.hash);
     EXPECT_EQ(first.interrupts, second.interrupts);
     EXPECT_EQ(first.samples, second.samples);
-    // The period running at the start is the BIOS's 65536 counts; from its end on a tick lasts
-    // 64 x 256 counts at CI speed 4. Interrupts fall on exact machine time.
+    // The first tick comes a divisor after startPlaying wrote the count; every later one a
+    // divisor and one count after the one before (64 x 256 + 1 counts at CI speed 4).
     const uint64_t end = first.samples * pc::TicksPerSample;
-    const uint64_t biosPeriod = 65536 * pc::TicksPerTimerCount;
-    EXPECT_EQ(first.interrupts, 1 + (end - biosPeriod) / (64 * 256 * pc::TicksPerTimerCount));
+    const uint64_t firstTick = first.countWritten + 64 * 256 * pc::TicksPerTimerCount;
+    EXPECT_EQ(first.interrupts, 1 + (end - firstTick) / ((64 * 256 + 1) * pc::TicksPerTimerCount));
     EXPECT_NE(first.hash, 1469598103934665603ull);
 }
 

@@ -5,6 +5,7 @@
 #include "engine/playback/tests/playback_test_support.h"
 
 #include <optional>
+#include <ostream>
 #include <string>
 
 namespace playbacktest {
@@ -46,6 +47,8 @@ struct EffectCase {
     bool slideEveryTick = false;
     } more = {};
 };
+
+void PrintTo(const EffectCase& c, std::ostream* out) { *out << c.name; }
 
 const uint8_t C4 = noteByte(C, 4);
 const uint8_t D4 = noteByte(D, 4);
