@@ -41,13 +41,22 @@ PlayerTest::PlayerTest() {
     previousDirectory_ = std::filesystem::current_path().string();
     std::filesystem::current_path(folder_);
 
-    bios::boot(machine);
+    buildMachine(true);
     console::reset();
     dos::setStandardOutputSink([this](const char* data, size_t size) {
         standardOutput.append(data, size);
         return size;
     });
 }
+
+void PlayerTest::buildMachine(bool withCard) {
+    clock_.reset();
+    machine_ = std::make_unique<pc::Machine>(pc::MachineConfig{.withOpl2 = withCard});
+    clock_ = std::make_unique<pc::ScriptedClock>(*machine_);
+    bios::boot(*machine_);
+}
+
+void PlayerTest::useMachineWithoutCard() { buildMachine(false); }
 
 PlayerTest::~PlayerTest() {
     dos::setStandardOutputSink({});
@@ -111,24 +120,24 @@ pc::ScriptedEnd PlayerTest::runQuiro(const std::vector<std::string>& arguments) 
     std::vector<std::string> line{"QUIRO"};
     line.insert(line.end(), arguments.begin(), arguments.end());
     exitCode = -1;
-    pc::MachineScope scope(machine);
-    return clock.run([&] { exitCode = dos::runProgram(quiroMain, line); });
+    pc::MachineScope scope(machine());
+    return clock().run([&] { exitCode = dos::runProgram(quiroMain, line); });
 }
 
-void PlayerTest::typeAt(int ms, pc::PcKey key, pc::Modifiers modifiers) { clock.typeAt(pc::Ticks(ms) * Ms, key, modifiers); }
+void PlayerTest::typeAt(int ms, pc::PcKey key, pc::Modifiers modifiers) { clock().typeAt(pc::Ticks(ms) * Ms, key, modifiers); }
 
 void PlayerTest::typeTextAt(int ms, const std::string& text) {
-    EXPECT_TRUE(clock.typeTextAt(pc::Ticks(ms) * Ms, text)) << text;
+    EXPECT_TRUE(clock().typeTextAt(pc::Ticks(ms) * Ms, text)) << text;
 }
 
-void PlayerTest::endAt(int ms) { clock.endAt(pc::Ticks(ms) * Ms); }
+void PlayerTest::endAt(int ms) { clock().endAt(pc::Ticks(ms) * Ms); }
 
 void PlayerTest::checkAt(int ms, std::function<void()> check) {
-    clock.at(pc::Ticks(ms) * Ms, [check = std::move(check)](pc::ScriptedClock&) { check(); });
+    clock().at(pc::Ticks(ms) * Ms, [check = std::move(check)](pc::ScriptedClock&) { check(); });
 }
 
-uint8_t PlayerTest::characterAt(int x, int y) const { return machine.video.character(x - 1, y - 1); }
-uint8_t PlayerTest::attributeAt(int x, int y) const { return machine.video.attribute(x - 1, y - 1); }
+uint8_t PlayerTest::characterAt(int x, int y) const { return machine().video.character(x - 1, y - 1); }
+uint8_t PlayerTest::attributeAt(int x, int y) const { return machine().video.attribute(x - 1, y - 1); }
 
 std::string PlayerTest::text(int y, int x1, int x2) const {
     std::string row;
@@ -140,7 +149,7 @@ std::string PlayerTest::text(int y, int x1, int x2) const {
 }
 
 uint8_t PlayerTest::opl2Register(uint8_t address) const {
-    return const_cast<pc::Machine&>(machine).opl2()->registerValue(address);
+    return const_cast<pc::Machine&>(machine()).opl2()->registerValue(address);
 }
 
 }  // namespace quirotest

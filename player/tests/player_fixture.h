@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -73,12 +75,21 @@ protected:
     std::string text(int y, int x1 = 1, int x2 = 80) const;
     uint8_t opl2Register(uint8_t address) const;
 
-    pc::Machine machine{pc::MachineConfig{.withOpl2 = true}};
-    pc::ScriptedClock clock{machine};
+    // A machine without the FM card instead (before anything is scheduled).
+    void useMachineWithoutCard();
+
+    pc::Machine& machine() { return *machine_; }
+    const pc::Machine& machine() const { return *machine_; }
+    pc::ScriptedClock& clock() { return *clock_; }
+
     int exitCode = -1;
     std::string standardOutput;
 
 private:
+    void buildMachine(bool withCard);
+
+    std::unique_ptr<pc::Machine> machine_;
+    std::unique_ptr<pc::ScriptedClock> clock_;
     std::string folder_;
     std::string previousDirectory_;
 };
