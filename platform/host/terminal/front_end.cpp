@@ -75,7 +75,8 @@ TerminalFrontEnd::TerminalFrontEnd(pc::Machine& machine, FrontEndConfig config)
       config_(config),
       profile_(TerminalProfile::fromTerm(std::getenv("TERM"))),
       renderer_(profile_, config.codePage),
-      decoder_(profile_) {}
+      decoder_(profile_),
+      feed_(machine.keyboard) {}
 
 TerminalFrontEnd::~TerminalFrontEnd() { stop(); }
 
@@ -111,9 +112,11 @@ void TerminalFrontEnd::stop() {
 void TerminalFrontEnd::suspend() {
     if (state_ != State::Running) return;
     stopThreads();
+    feed_.flush();
     std::vector<uint8_t> releases;
     encoder_.releaseAll(releases);
-    for (uint8_t code : releases) machine_.keyboard.queueScanCode(code);
+    feed_.add(std::move(releases));
+    feed_.flush();
     giveBackTerminal();
     state_ = State::Suspended;
     flushProgramOutput();
@@ -219,43 +222,34 @@ void TerminalFrontEnd::refreshLoop() {
 }
 
 void TerminalFrontEnd::inputLoop() {
+    using Clock = std::chrono::steady_clock;
+    // While strokes wait for the keyboard controller, look again this often.
+    constexpr int FeedPollMs = 2;
     char buffer[4096];
+    Clock::time_point lastInput = Clock::now();
     while (!stopping_) {
         pollfd fds[3] = {
             {config_.inputFd, POLLIN, 0},
             {stopPipe_[0], POLLIN, 0},
             {continueNoticeFd(), POLLIN, 0},
         };
-        int timeout = decoder_.pending() ? EscapeTimeoutMs : -1;
+        int timeout = -1;
+        if (decoder_.pending()) {
+            auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastInput).count();
+            timeout = std::max(0, EscapeTimeoutMs - int(waited));
+        }
+        if (feed_.waiting()) timeout = timeout < 0 ? FeedPollMs : std::min(timeout, FeedPollMs);
         int n = poll(fds, 3, timeout);
         if (n < 0) {
             if (errno == EINTR) continue;
             break;
         }
         if (stopping_ || (fds[1].revents & POLLIN)) break;
-        if (fds[2].revents & POLLIN) {
-            // The process continues after a stop: the terminal is taken again, all redrawn.
-            char drain[16];
-            while (read(fds[2].fd, drain, sizeof drain) > 0) {
-            }
-            {
-                std::lock_guard lock(outputMutex_);
-                termios raw = rawSettings(userSettings_);
-                tcsetattr(config_.inputFd, TCSANOW, &raw);
-                armRestore();
-                writeAll(config_.outputFd, takeSequence(profile_, false));
-                if (kittyPushed_) writeAll(config_.outputFd, KittyPush);
-            }
-            redrawAll_ = true;
-        }
-        if (n == 0) {
-            decoder_.timeout();
-            deliverKeys();
-            continue;
-        }
+        if (fds[2].revents & POLLIN) retakeAfterStop();
         if (fds[0].revents & POLLIN) {
             ssize_t got = read(config_.inputFd, buffer, sizeof buffer);
             if (got > 0) {
+                lastInput = Clock::now();
                 handleInput(buffer, size_t(got));
             } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
                 break;  // the terminal is gone
@@ -263,7 +257,29 @@ void TerminalFrontEnd::inputLoop() {
         } else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
             break;
         }
+        // Nothing more came in time: what the decoder holds back was typed as it is (Esc).
+        if (decoder_.pending() && Clock::now() - lastInput >= std::chrono::milliseconds(EscapeTimeoutMs)) {
+            decoder_.timeout();
+            deliverKeys();
+        }
+        feed_.pump();
     }
+}
+
+void TerminalFrontEnd::retakeAfterStop() {
+    // The process continues after a stop: the terminal is taken again and all redrawn.
+    char drain[16];
+    while (read(continueNoticeFd(), drain, sizeof drain) > 0) {
+    }
+    {
+        std::lock_guard lock(outputMutex_);
+        termios raw = rawSettings(userSettings_);
+        tcsetattr(config_.inputFd, TCSANOW, &raw);
+        armRestore();
+        writeAll(config_.outputFd, takeSequence(profile_, false));
+        if (kittyPushed_) writeAll(config_.outputFd, KittyPush);
+    }
+    redrawAll_ = true;
 }
 
 void TerminalFrontEnd::handleInput(const char* bytes, size_t size) {
@@ -280,11 +296,13 @@ void TerminalFrontEnd::handleInput(const char* bytes, size_t size) {
 
 void TerminalFrontEnd::deliverKeys() {
     std::vector<KeyEvent> events = decoder_.takeEvents();
-    if (events.empty()) return;
     encoder_.setNumLock(numLock_);
-    std::vector<uint8_t> codes;
-    for (const KeyEvent& event : events) encoder_.encode(event, codes);
-    for (uint8_t code : codes) machine_.keyboard.queueScanCode(code);
+    for (const KeyEvent& event : events) {
+        std::vector<uint8_t> codes;
+        encoder_.encode(event, codes);
+        feed_.add(std::move(codes));
+    }
+    feed_.pump();
 }
 
 size_t TerminalFrontEnd::writeProgramOutput(const char* data, size_t size) {

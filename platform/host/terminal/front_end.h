@@ -6,7 +6,7 @@
 //   refresh   about 60 times a second: holds the CPU just long enough to copy the text page
 //             and the cursor, then draws what changed (one write per frame);
 //   input     reads the terminal, decodes its bytes into keys and queues their scan codes at
-//             the keyboard controller (which takes them from any thread).
+//             the keyboard controller (which takes them from any thread), a stroke at a time.
 // The program itself runs on its own thread (or with the live clock's machine thread); the
 // front end never runs DOS code.
 //
@@ -17,6 +17,7 @@
 
 #include "platform/host/terminal/code_page.h"
 #include "platform/host/terminal/key_decoder.h"
+#include "platform/host/terminal/key_feed.h"
 #include "platform/host/terminal/scan_code_encoder.h"
 #include "platform/host/terminal/screen_renderer.h"
 #include "platform/host/terminal/terminal_profile.h"
@@ -88,6 +89,7 @@ private:
     void stopThreads();
     void refreshLoop();
     void inputLoop();
+    void retakeAfterStop();
     void handleInput(const char* bytes, size_t size);
     void deliverKeys();
     void send(std::string_view bytes);
@@ -110,6 +112,7 @@ private:
     std::atomic<bool> redrawAll_{false};
     KeyDecoder decoder_;       // input thread
     ScanCodeEncoder encoder_;  // input thread
+    KeyFeed feed_;             // input thread
     std::atomic<bool> numLock_{false};
     std::atomic<bool> kittyPushed_{false};
 

@@ -7,6 +7,7 @@ list(APPEND HOST_SOURCES
   terminal/front_end.cpp
   terminal/key_decoder.cpp
   terminal/key_event.cpp
+  terminal/key_feed.cpp
   terminal/key_sequences.cpp
   terminal/scan_code_encoder.cpp
   terminal/screen_renderer.cpp

@@ -3,8 +3,11 @@ quell_test(host_terminal_tests
     terminal/tests/code_page_test.cpp
     terminal/tests/fake_terminal.cpp
     terminal/tests/key_decoder_test.cpp
+    terminal/tests/key_feed_test.cpp
     terminal/tests/scan_code_encoder_test.cpp
     terminal/tests/screen_renderer_test.cpp
+    terminal/tests/terminal_demo_test.cpp
+    terminal/tests/tmux_session.cpp
   DEPS host)
 
 # The front end on a machine of its own, for people and for the tests in tmux.
