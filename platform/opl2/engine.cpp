@@ -87,26 +87,10 @@ void Engine::generate(int16_t* out, size_t count) {
         const uint64_t eventSample = events_.nextCycle() / CyclesPerSample;
         if (eventSample < limit) limit = eventSample;
         if (registers_.compositeSineMode() && timers_.active()) limit = sample_ + 1;
-        while (sample_ < limit) {
-            if (silentSampleAllowed()) {
-                // At rest up to the next landing or vibrato step.
-                const uint64_t vibratoStep = ((sample_ >> 10) + 1) << 10;
-                const uint64_t run = runSilentSamples((limit < vibratoStep ? limit : vibratoStep) - sample_);
-                out[i] = nextOutput_;
-                for (uint64_t k = 1; k < run; ++k) out[i + k] = 0;
-                i += run;
-                nextOutput_ = 0;
-            } else {
-                out[i++] = nextOutput_;
-                nextOutput_ = dacOutput(runSampleOnePass());
-            }
-        }
+        i += renderOnePass(out + i, limit);
     }
 }
 
-bool Engine::isSilent() const {
-    return nextOutput_ == 0 && events_.empty() && silentSampleAllowed();
-}
 
 uint8_t Engine::channelByteAt(int channel, ChannelField field, uint64_t cycle) const {
     uint8_t value = registers_.channelByte(channel, field);

@@ -106,6 +106,7 @@ private:
     void refreshCaches();
     void refreshSlot(int slot);
     int32_t runSampleOnePass();
+    size_t renderOnePass(int16_t* out, uint64_t limit);
     void runSilentSample();
     uint64_t runSilentSamples(uint64_t count);
     void refreshTremolo();

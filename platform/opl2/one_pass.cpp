@@ -5,6 +5,7 @@
 #include "platform/opl2/engine.h"
 
 #include <cstring>
+#include "platform/opl2/dac.h"
 #include "platform/opl2/fast_tables.h"
 #include "platform/opl2/lfo.h"
 #include "platform/opl2/phase.h"
@@ -297,7 +298,7 @@ OPL2_INLINE int32_t Engine::runMelodicChannel(const FastGlobals& g) {
 }
 
 template <bool Rhythm>
-int32_t Engine::runSampleOnePassIn() {
+OPL2_INLINE int32_t Engine::runSampleOnePassIn() {
     const uint64_t n = sample_;
     FastGlobals g;
     const size_t timer = static_cast<size_t>(timerStateIndex(envelopeTimer(n)));
@@ -378,7 +379,7 @@ int32_t Engine::runSampleOnePassIn() {
     return total;
 }
 
-int32_t Engine::runSampleOnePass() {
+OPL2_INLINE int32_t Engine::runSampleOnePass() {
     if (sample_ >= nextRefreshSample_) refreshCaches();
     const int32_t total = registers_.rhythmMode() ? runSampleOnePassIn<true>() : runSampleOnePassIn<false>();
     if (total == 0 && accumulator_ == 0 && !anyKey_) {
@@ -389,10 +390,35 @@ int32_t Engine::runSampleOnePass() {
     return total;
 }
 
-bool Engine::silentSampleAllowed() const {
+OPL2_INLINE bool Engine::silentSampleAllowed() const {
     return allAtRest_ && !anyKey_ && dirtySlots_ == 0 && cachedVibrato_ == vibratoPosition(sample_) &&
            !(registers_.compositeSineMode() && timers_.active());
 }
+
+bool Engine::isSilent() const {
+    return nextOutput_ == 0 && events_.empty() && silentSampleAllowed();
+}
+
+// Renders the samples before `limit` (no write lands in them); returns how many.
+size_t Engine::renderOnePass(int16_t* out, uint64_t limit) {
+    size_t i = 0;
+    while (sample_ < limit) {
+        if (silentSampleAllowed()) {
+            // At rest up to the next landing or vibrato step.
+            const uint64_t vibratoStep = ((sample_ >> 10) + 1) << 10;
+            const uint64_t run = runSilentSamples((limit < vibratoStep ? limit : vibratoStep) - sample_);
+            out[i] = nextOutput_;
+            for (uint64_t k = 1; k < run; ++k) out[i + k] = 0;
+            i += run;
+            nextOutput_ = 0;
+        } else {
+            out[i++] = nextOutput_;
+            nextOutput_ = dacOutput(runSampleOnePass());
+        }
+    }
+    return i;
+}
+
 
 // Every slot at rest: only the phase accumulators, the modulators' values (0 or -1, which the
 // feedback histories and the next notes' first samples use) and the cymbal bits move.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 #include "platform/opl2/fast_tables.h"
 #include "platform/opl2/operator_output.h"
@@ -12,7 +13,7 @@ namespace {
 
 TEST(Opl2Tables, RomsFollowTheirFormulas) {
     for (int i = 0; i < 256; ++i) {
-        const double logSin = -std::log2(std::sin((i + 0.5) * M_PI / 512)) * 256;
+        const double logSin = -std::log2(std::sin((i + 0.5) * std::numbers::pi / 512)) * 256;
         const double exp = std::pow(2.0, (255 - i) / 256.0) * 1024;
         EXPECT_EQ(opl2::LogSin[static_cast<size_t>(i)], std::lround(logSin)) << i;
         EXPECT_EQ(opl2::Exp[static_cast<size_t>(i)], std::lround(exp)) << i;
