@@ -18,6 +18,9 @@ constexpr uint64_t MaxStepSamples = 1024;
 // How often the machine thread looks at the output when it wants nothing.
 constexpr auto IdleWait = std::chrono::microseconds(1000);
 
+// Set on the machine thread: a wait point reached there is inside an interrupt handler.
+thread_local bool onMachineThread = false;
+
 std::chrono::nanoseconds realDuration(pc::Ticks ticks) {
     return std::chrono::nanoseconds(nanosecondsFromTicks(ticks));
 }
@@ -104,6 +107,7 @@ void LiveClock::stop() {
 }
 
 void LiveClock::run() {
+    onMachineThread = true;
     bool playing = false;
     for (;;) {
         {
@@ -172,8 +176,13 @@ void LiveClock::takeWallClock(int64_t nowNs) {
 }
 
 void LiveClock::waitPoint(pc::Machine& machine, pc::WaitReason reason, pc::Ticks duration) {
+    // A handler that reaches a wait point (a BIOS call that polls) runs with interrupts off: it
+    // waits for nothing and lets nothing else run until it returns.
+    if (onMachineThread || insideWait_) return;
+    insideWait_ = true;
     // What is due already (a key queued since the last step) is taken right here.
     machine.deliverInterrupts();
+    insideWait_ = false;
     if (!running_) {
         if (reason == pc::WaitReason::Sleep) machine.advanceTo(machine.now() + duration);
         return;

@@ -92,7 +92,8 @@ private:
     pc::Machine& machine_;
     LiveConfig config_;
     NoticeSink noticeSink_;
-    bool running_ = false;  // program's thread only
+    bool running_ = false;     // program's thread only
+    bool insideWait_ = false;  // program's thread: delivering interrupts at a wait point
     std::thread thread_;
 
     // Machine thread only, while it runs.

@@ -234,6 +234,29 @@ TEST_P(LiveClockPacing, RegisterLogPlaysLiveAsItRendersOffline) {
     }
 }
 
+// A handler that calls a waiting service (the BIOS key wait, a sleep) must not wait for the
+// machine thread it runs on, nor let the program in while it runs.
+TEST_P(LiveClockPacing, WaitPointsInsideHandlersReturnAtOnce) {
+    struct Log {
+        int interrupts = 0;
+        static void handler(void* context) {
+            pc::waitPoint(pc::WaitReason::KeyInput);
+            pc::waitPoint(pc::WaitReason::Sleep, pc::ticksFromMilliseconds(50));
+            pc::waitPoint(pc::WaitReason::Poll);
+            ++static_cast<Log*>(context)->interrupts;
+            pc::outp(0x20, 0x20);
+        }
+    } log;
+    pc::setVector(8, {&Log::handler, &log});
+    pc::setVector(9, {&Log::handler, &log});
+    livetest::startTimer(1193);
+    live.start();
+    machine.keyboard.queueScanCode(0x1E);
+    ASSERT_TRUE(waitUntil([&] { return log.interrupts >= 40; }, pc::WaitReason::KeyInput, std::chrono::seconds(2)));
+    live.stop();
+    EXPECT_EQ(machine.interruptCount(1), 1u);
+}
+
 TEST_P(LiveClockPacing, StopsWhileTheMachineThreadWaitsForTheCpu) {
     TimerLog log;
     log.install();

@@ -4,8 +4,9 @@
 //   opl2-play [options] --tone [SEC]   plays a 440 Hz test tone for SEC seconds (default 2)
 //   opl2-play [options] --latency [N]  measures, N times (default 20), how long a key-on
 //                                      written by the program takes to reach the device
-//   options: --driver NAME  SDL audio driver (pulseaudio, pipewire, alsa, dummy, disk...)
-//            --silent       no sound device: the wall clock paces the machine
+//   options: --driver NAME     SDL audio driver (pulseaudio, pipewire, alsa, dummy, disk...)
+//            --buffer FRAMES  the device buffer to ask for (a power of two; default 512)
+//            --silent         no sound device: the wall clock paces the machine
 
 #include "platform/host/live/host_time.h"
 #include "platform/host/live/live_clock.h"
@@ -28,9 +29,12 @@
 namespace {
 
 constexpr const char* Usage =
-    "usage: opl2-play [--driver NAME] [--silent] FILE.oplog\n"
-    "       opl2-play [--driver NAME] [--silent] --tone [SECONDS]\n"
-    "       opl2-play [--driver NAME] --latency [TRIALS]\n";
+    "usage: opl2-play [OPTIONS] FILE.oplog      play a register log (format version 2)\n"
+    "       opl2-play [OPTIONS] --tone [SECONDS]  play a 440 Hz test tone (default 2 s)\n"
+    "       opl2-play [OPTIONS] --latency [N]     measure write-to-sound latency N times\n"
+    "options: --driver NAME     SDL audio driver (pulseaudio, pipewire, alsa, dummy, disk...)\n"
+    "         --buffer FRAMES   device buffer to ask for, a power of two (default 512)\n"
+    "         --silent          no sound device: the wall clock paces the machine\n";
 
 void writeRegister(uint8_t reg, uint8_t value) {
     pc::outp(0x388, reg);
@@ -118,9 +122,7 @@ struct Capture {
     }
 };
 
-int measureLatency(host::LiveClock& live, const std::string& driver, int trials) {
-    host::SdlOutputConfig config;
-    config.driver = driver;
+int measureLatency(host::LiveClock& live, const host::SdlOutputConfig& config, int trials) {
     std::string error;
     std::unique_ptr<host::SdlOutput> output = host::SdlOutput::open(config, error);
     if (!output) {
@@ -187,6 +189,7 @@ int measureLatency(host::LiveClock& live, const std::string& driver, int trials)
 
 int main(int argc, char** argv) {
     std::string driver;
+    uint16_t buffer = host::SdlOutputConfig{}.bufferFrames;
     bool silent = false;
     enum class Mode { Log, Tone, Latency } mode = Mode::Log;
     const char* path = nullptr;
@@ -197,6 +200,8 @@ int main(int argc, char** argv) {
         bool hasValue = i + 1 < argc && argv[i + 1][0] != '-';
         if (arg == "--driver" && i + 1 < argc) {
             driver = argv[++i];
+        } else if (arg == "--buffer" && i + 1 < argc) {
+            buffer = uint16_t(std::clamp(std::atoi(argv[++i]), 64, 8192));
         } else if (arg == "--silent") {
             silent = true;
         } else if (arg == "--tone") {
@@ -225,6 +230,7 @@ int main(int argc, char** argv) {
     host::LiveConfig config;
     config.sound = !silent;
     config.device.driver = driver;
+    config.device.bufferFrames = buffer;
     host::LiveClock live(machine, config);
     live.setNoticeSink([](const std::string& text) { std::fprintf(stderr, "opl2-play: %s\n", text.c_str()); });
     if (!machine.opl2()) std::fprintf(stderr, "opl2-play: the machine has no FM card (QUELL_NO_OPL2)\n");
@@ -235,7 +241,7 @@ int main(int argc, char** argv) {
     case Mode::Tone:
         return playTone(live, seconds);
     case Mode::Latency:
-        return measureLatency(live, driver, trials);
+        return measureLatency(live, config.device, trials);
     }
     return 0;
 }
