@@ -59,6 +59,7 @@ void PlayerTest::buildMachine(bool withCard) {
 void PlayerTest::useMachineWithoutCard() { buildMachine(false); }
 
 PlayerTest::~PlayerTest() {
+    for (const PendingCheck& pending : pendingChecks_) EXPECT_TRUE(pending.done) << "a condition never held";
     dos::setStandardOutputSink({});
     dos::setAllocationGate({});
     std::filesystem::current_path(previousDirectory_);
@@ -134,6 +135,23 @@ void PlayerTest::endAt(int ms) { clock().endAt(pc::Ticks(ms) * Ms); }
 
 void PlayerTest::checkAt(int ms, std::function<void()> check) {
     clock().at(pc::Ticks(ms) * Ms, [check = std::move(check)](pc::ScriptedClock&) { check(); });
+}
+
+void PlayerTest::whenFirst(std::function<bool()> condition, std::function<void()> check) {
+    pendingChecks_.push_back({std::move(condition), std::move(check)});
+    clock().onEveryWait([this](pc::ScriptedClock&, pc::Ticks) {
+        for (PendingCheck& pending : pendingChecks_) {
+            if (pending.done || !pending.condition()) continue;
+            pending.done = true;
+            pending.check();
+        }
+    });
+}
+
+int PlayerTest::numberAt(int x, int y) const {
+    int value = 0;
+    for (; x <= 80 && characterAt(x, y) >= '0' && characterAt(x, y) <= '9'; ++x) value = value * 10 + characterAt(x, y) - '0';
+    return value;
 }
 
 uint8_t PlayerTest::characterAt(int x, int y) const { return machine().video.character(x - 1, y - 1); }

@@ -68,12 +68,19 @@ protected:
     // Calls `check` at that time, with the machine as the program left it at its wait point.
     void checkAt(int ms, std::function<void()> check);
 
+    // Calls `check` at the first wait point of the program at which `condition` holds: the
+    // screen then shows what the program drew from the state it tests. The test fails if that
+    // never happens.
+    void whenFirst(std::function<bool()> condition, std::function<void()> check);
+
     // The text page, columns and rows from 1.
     uint8_t characterAt(int x, int y) const;
     uint8_t attributeAt(int x, int y) const;
     // Characters x1..x2 of a row (character 0 read as a space).
     std::string text(int y, int x1 = 1, int x2 = 80) const;
     uint8_t opl2Register(uint8_t address) const;
+    // A decimal number shown at (x, y) and after it, as the status panel shows its values.
+    int numberAt(int x, int y) const;
 
     // A machine without the FM card instead (before anything is scheduled).
     void useMachineWithoutCard();
@@ -88,6 +95,12 @@ protected:
 private:
     void buildMachine(bool withCard);
 
+    struct PendingCheck {
+        std::function<bool()> condition;
+        std::function<void()> check;
+        bool done = false;
+    };
+    std::vector<PendingCheck> pendingChecks_;
     std::unique_ptr<pc::Machine> machine_;
     std::unique_ptr<pc::ScriptedClock> clock_;
     std::string folder_;
