@@ -1,1 +1,0 @@
-// The host layer is built from its subfolders (terminal/, live/).
