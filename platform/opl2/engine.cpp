@@ -213,7 +213,7 @@ void Engine::prepareModulation(int slot, uint64_t sampleBase) {
     const int fb = field::feedback(
         channelByteAt(ch, ChFeedbackConnection, seen < 0 ? 0 : static_cast<uint64_t>(seen)));
     modulation_[slot] =
-        fb == 0 ? 0 : static_cast<uint16_t>(((channel.history1 + channel.history2) >> (9 - fb)) & 0x3FF);
+        static_cast<uint16_t>(fb == 0 ? 0 : ((channel.history1 + channel.history2) >> (9 - fb)) & 0x3FF);
 }
 
 int32_t Engine::contribution(int slot, bool rhythm) const {
