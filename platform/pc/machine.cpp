@@ -49,7 +49,7 @@ void Machine::deliverInterrupts() {
 void Machine::advanceTo(Ticks time) {
     for (;;) {
         Ticks expiry = pit.nextExpiry();
-        if (expiry > time) break;
+        if (expiry > time || expiry == UINT64_MAX) break;  // the timer waits for its count
         now_ = std::max(now_, expiry);
         pit.takeExpiries(now_);
         pic.raise(0);

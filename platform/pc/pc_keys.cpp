@@ -51,12 +51,31 @@ void appendScanCodes(PcKey key, bool pressed, std::vector<uint8_t>& out) {
     out.push_back(pressed ? row.code : uint8_t(row.code | BreakBit));
 }
 
+namespace {
+
+// Print Screen and Pause change their codes with the modifiers held: Alt + Print Screen is
+// SysRq, Print Screen with Shift or Ctrl sends its code without the shift around it, and
+// Ctrl + Pause is Break.
+void appendModifiedKey(PcKey key, Modifiers modifiers, std::vector<uint8_t>& out) {
+    if (key == PcKey::PrintScreen && modifiers.alt) {
+        out.insert(out.end(), {0x54, 0xD4});
+    } else if (key == PcKey::PrintScreen && (modifiers.shift || modifiers.ctrl)) {
+        out.insert(out.end(), {ExtendedPrefix, 0x37, ExtendedPrefix, 0xB7});
+    } else if (key == PcKey::Pause && modifiers.ctrl) {
+        out.insert(out.end(), {ExtendedPrefix, 0x46, ExtendedPrefix, 0xC6});
+    } else {
+        appendScanCodes(key, true, out);
+        appendScanCodes(key, false, out);
+    }
+}
+
+}  // namespace
+
 void appendKeyStroke(PcKey key, Modifiers modifiers, std::vector<uint8_t>& out) {
     if (modifiers.ctrl) appendScanCodes(PcKey::LeftCtrl, true, out);
     if (modifiers.alt) appendScanCodes(PcKey::LeftAlt, true, out);
     if (modifiers.shift) appendScanCodes(PcKey::LeftShift, true, out);
-    appendScanCodes(key, true, out);
-    appendScanCodes(key, false, out);
+    appendModifiedKey(key, modifiers, out);
     if (modifiers.shift) appendScanCodes(PcKey::LeftShift, false, out);
     if (modifiers.alt) appendScanCodes(PcKey::LeftAlt, false, out);
     if (modifiers.ctrl) appendScanCodes(PcKey::LeftCtrl, false, out);

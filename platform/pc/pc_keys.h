@@ -190,7 +190,9 @@ struct Modifiers {
 };
 
 // The bytes of one key stroke: the modifiers go down, the key goes down and up, the modifiers
-// come up in reverse order.
+// come up in reverse order. With the modifiers held, Print Screen and Pause send what the
+// keyboard sends then: Alt + Print Screen is SysRq (54 D4), Shift or Ctrl + Print Screen is
+// E0 37 E0 B7, Ctrl + Pause is Break (E0 46 E0 C6).
 void appendKeyStroke(PcKey key, Modifiers modifiers, std::vector<uint8_t>& out);
 
 // Queues one key stroke at the keyboard controller (for scripts and tests).

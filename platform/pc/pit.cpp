@@ -77,6 +77,8 @@ void Pit::writePort(uint16_t port, uint8_t value, Ticks time) {
         }
         accessMode_ = access;
         mode_ = (value >> 1) & 7;
+        running_ = false;  // until the count is complete
+        divisorPending_ = false;
         lowWritten_ = false;
         readHighNext_ = false;
         latched_ = false;

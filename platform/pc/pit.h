@@ -1,13 +1,15 @@
 #pragma once
 // The 8253/8254 interval timer, channel 0 (IRQ 0). It counts down at 1,193,182 Hz, one count
-// every 12 crystal ticks; a divisor of 0 stands for 65536.
-//
-// Channel 0 runs from boot. A new divisor (the complete count written after a control word)
-// takes effect at the end of the current period, as a new count does on the 8254 in its
-// repeating modes: the period running when the count is written finishes at its own length, and
-// every period after it has the new length. So a clock handler that re-programs the timer at
-// every interrupt keeps an exact period, and every expiry falls on a whole number of counts
-// from the last one. Only a channel that is not running (never started) starts at the write.
+// every 12 crystal ticks; a divisor of 0 stands for 65536. As on the 8254 in its repeating
+// modes:
+//   - a control word stops the count, and the complete count written after it starts it afresh
+//     from that moment: the next expiry is exactly divisor x 12 ticks after the count's last byte
+//     (so a handler that writes control word and count at every interrupt gets periods of the
+//     divisor plus the counts its own accesses took, as on the PC);
+//   - a new count written while the channel runs, without a control word, takes effect at the
+//     next period: the running period ends at its own length, every one after it has the new
+//     length.
+// Every expiry therefore falls on an exact machine time, however long the machine runs.
 //
 //   port 0x43 control word: bits 7-6 counter (00 = channel 0), bits 5-4 access
 //                           (00 latch, 01 low byte, 10 high byte, 11 low then high),

@@ -91,7 +91,7 @@ const KeyCase KeyCases[] = {
     {"Backspace", 0x0E08}, {"Shift+Backspace", 0x0E08}, {"Ctrl+Backspace", 0x0E7F}, {"Alt+Backspace", 0x0E00},
     {"Enter", 0x1C0D}, {"Shift+Enter", 0x1C0D}, {"Ctrl+Enter", 0x1C0A}, {"Alt+Enter", 0x1C00},
     {"Space", 0x3920}, {"Shift+Space", 0x3920}, {"Ctrl+Space", 0x3920}, {"Alt+Space", 0x3920},
-    {"Ctrl+PrintScreen", 0x7200},
+    {"Ctrl+PrintScreen", 0x7200}, {"Ctrl+Pause", 0x0000}, {"Ctrl+ScrollLock", 0x0000},
     {"LeftShift", none}, {"RightCtrl", none}, {"RightAlt", none}, {"Pause", none}, {"Alt+PrintScreen", none},
 };
 // clang-format on

@@ -53,33 +53,58 @@ TEST_F(PitTest, AccessModesBuildTheDivisor) {
 TEST_F(PitTest, LowThenHighNeedsBothBytes) {
     out(0x43, 0x36);
     out(0x40, 0x00);
-    EXPECT_EQ(nextPeriod(), 65536 * Count) << "half a count changes nothing";
+    EXPECT_EQ(machine.pit.nextExpiry(), UINT64_MAX) << "stopped until the count is complete";
+    machine.advanceTo(machine.now() + 10 * 65536 * Count);
+    EXPECT_EQ(machine.interruptCount(0), 0u);
     out(0x40, 0x10);
     EXPECT_EQ(nextPeriod(), 0x1000 * Count);
 }
 
-TEST_F(PitTest, DivisorChangeTakesEffectAtTheNextPeriod) {
+TEST_F(PitTest, ControlWordAndCountRestartTheCountAtTheWrite) {
+    machine.advanceTo(1000 * Count);  // a while into the BIOS period
     out(0x43, 0x36);
+    EXPECT_EQ(machine.pit.nextExpiry(), UINT64_MAX) << "the control word stops the count";
     out(0x40, 0x00);
-    out(0x40, 0x20);  // 0x2000
+    Ticks written = machine.now();
+    out(0x40, 0x20);  // 0x2000, complete at `written`
+    EXPECT_EQ(machine.pit.nextExpiry(), written + 0x2000 * Count);
+    EXPECT_EQ(machine.pit.divisor(), 0x2000u);
+    EXPECT_EQ(nextPeriod(), 0x2000 * Count);
+}
+
+TEST_F(PitTest, NewCountWithoutControlWordTakesEffectAtTheNextPeriod) {
+    out(0x43, 0x26);
+    out(0x40, 0x20);  // 0x2000 from here
     ASSERT_EQ(nextPeriod(), 0x2000 * Count);
     Ticks periodStart = machine.now();
     machine.advanceTo(periodStart + 1000 * Count);  // a while into a period...
-    out(0x43, 0x26);
-    out(0x40, 0x10);  // ...the divisor becomes 0x1000
+    out(0x40, 0x10);                                // ...the divisor becomes 0x1000
     EXPECT_EQ(machine.pit.nextExpiry(), periodStart + 0x2000 * Count) << "the running period keeps its length";
+    EXPECT_EQ(machine.pit.divisor(), 0x2000u);
     EXPECT_EQ(nextPeriod(), 0x1000 * Count);
+    EXPECT_EQ(machine.pit.divisor(), 0x1000u);
     EXPECT_EQ(nextPeriod(), 0x1000 * Count);
 }
 
-TEST_F(PitTest, RewritingTheSameDivisorEveryPeriodKeepsThePeriodExact) {
-    Ticks start = machine.pit.nextExpiry();
-    for (int i = 0; i < 5; ++i) {
-        machine.advanceTo(machine.pit.nextExpiry() + 37);  // written a little after each expiry
+TEST_F(PitTest, PeriodFromCountsWrittenEachPeriod) {
+    // A handler that writes the count alone keeps the period exact; one that writes the control
+    // word too restarts the count at its write, 37 ticks and one access (the control word) after each expiry.
+    struct Case {
+        bool controlWord;
+        Ticks period;
+    };
+    for (Case c : {Case{false, 0x4000 * Count}, Case{true, 37 + Count + 0x4000 * Count}}) {
+        SCOPED_TRACE(c.controlWord);
         out(0x43, 0x26);
-        out(0x40, 0x00);
+        out(0x40, 0x40);
+        Ticks start = machine.pit.nextExpiry();
+        for (int i = 0; i < 5; ++i) {
+            machine.advanceTo(machine.pit.nextExpiry() + 37);
+            if (c.controlWord) out(0x43, 0x26);
+            out(0x40, 0x40);
+        }
+        EXPECT_EQ(machine.pit.nextExpiry(), start + 5 * c.period);
     }
-    EXPECT_EQ(machine.pit.nextExpiry(), start + 5 * 65536 * Count);
 }
 
 TEST_F(PitTest, CountReadsDownAndLatchHoldsIt) {
