@@ -37,12 +37,8 @@ LiveClock::~LiveClock() {
 
 void LiveClock::start() {
     if (running_) return;
-    if (!machine_.opl2()) {
-        // No FM card: nothing to hear, so no device to open.
-        start(std::make_unique<WallClockOutput>(config_.wallLeadTicks));
-        return;
-    }
-    if (!config_.sound) {
+    // Without an FM card there is nothing to hear, so no device to open.
+    if (!config_.sound || !machine_.opl2()) {
         start(std::make_unique<WallClockOutput>(config_.wallLeadTicks));
         return;
     }

@@ -10,8 +10,13 @@
 // is waiting for it; key input and sleeps let go of it and wait in real time.
 //
 // Machine time seen by the program is then never behind the render position, so whatever the
-// program writes to the chip lands on the first sample not yet rendered: it is heard one
-// device buffer plus a few milliseconds later.
+// program writes to the chip lands on the first sample not yet rendered: it is heard about two
+// device buffers plus a few milliseconds later (25 to 27 ms with the default 512 frames at
+// 48 kHz). A wait point reached inside an interrupt handler returns at once.
+//
+// The machine thread renders about a millisecond at a time, so a program that keeps the CPU
+// longer than the slack of the output (4 ms by default) without reaching a wait point makes the
+// device play a gap; such underruns are counted in stats().
 //
 // Without a sound device (none there, SDL cannot open one, or it goes away while playing) the
 // wall clock paces the machine instead; the program runs on silently and that is said once,

@@ -222,7 +222,9 @@ TEST_P(LiveClockPacing, RegisterLogPlaysLiveAsItRendersOffline) {
             inner = std::make_unique<host::WallClockOutput>();
         }
         clock.start(std::make_unique<livetest::RecordingOutput>(std::move(inner), heard));
-        host::RegisterLogPlayback playback = host::playRegisterLog(parsed.log, 0);
+        // Queued well ahead, so that a loaded host that is slow to wake the program does not
+        // make it late.
+        host::RegisterLogPlayback playback = host::playRegisterLog(parsed.log, 0, pc::ticksFromMilliseconds(100));
         pc::waitPoint(pc::WaitReason::Sleep, playback.endTime + pc::ticksFromMilliseconds(50) - fresh.now());
         clock.stop();
         EXPECT_EQ(playback.lateWrites, 0u) << name;

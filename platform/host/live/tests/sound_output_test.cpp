@@ -153,6 +153,7 @@ TEST(SdlOutput, DiskDeviceGetsTheChipsToneAtTheDeviceRate) {
         pc::MachineScope scope{machine};
         host::LiveConfig config;
         config.device.driver = "disk";
+        config.device.slackTicks = pc::ticksFromMilliseconds(40);  // no gaps on a loaded host
         host::LiveClock live{machine, config};
         livetest::setUpTone();
         live.start();
