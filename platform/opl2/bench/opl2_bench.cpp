@@ -1,11 +1,14 @@
 // Rendering speed of the YM3812 on three workloads: nine busy melodic voices with tremolo and
-// vibrato, a rhythm-mode groove, and silence.
+// vibrato (one of them starts a new note every 6214 samples), a rhythm-mode groove (drum hits every 3107
+// samples, six melodic voices), and silence (instruments set, all keys off).
 //
-// `opl2-bench --callgrind-samples=N [--workload=busy|rhythm|silence]` instead renders N samples
-// of one workload inside measuredRender(), for counting instructions:
-//   valgrind --tool=callgrind --toggle-collect='*measuredRender*' build/bin/opl2-bench
-//       --callgrind-samples=200000 --workload=busy
-// and divide the total Ir by N.
+// Instructions per sample: `opl2-bench --callgrind-samples=N --workload=busy|rhythm|silence`
+// renders N samples of one workload inside measuredRender(), after 20,480 samples of warm-up
+// (past the set-up writes). Count only what is inside it and divide by N:
+//   valgrind --tool=callgrind --toggle-collect='*measuredRender*'
+//       build/bin/opl2-bench --callgrind-samples=100000 --workload=busy
+// ("Collected" / 100000). The difference of two runs (N = 150000 minus N = 50000, divided by
+// 100000) gives the same figure and shows that nothing outside the loop is counted.
 
 #include <benchmark/benchmark.h>
 
