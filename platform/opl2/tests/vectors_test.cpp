@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/opl2/opl2.h"
@@ -102,10 +103,13 @@ std::string describeMismatch(const opl2::RegisterLog& log, const std::vector<int
     return s;
 }
 
-class ReferenceVector : public testing::TestWithParam<std::string> {};
+// Each vector is rendered twice: as the chip is normally used, and with every sample processed
+// cycle by cycle (the one-pass rendering is checked against that one elsewhere).
+class ReferenceVector : public testing::TestWithParam<std::tuple<std::string, bool>> {};
 
 TEST_P(ReferenceVector, RendersBitExact) {
-    const std::string& name = GetParam();
+    const std::string& name = std::get<0>(GetParam());
+    const bool cycleByCycle = std::get<1>(GetParam());
     if (name.empty()) GTEST_SKIP() << "no reference vectors in " << VectorDir.string();
     const opl2::RegisterLogResult parsed = opl2::parseRegisterLog(readFile(VectorDir / (name + ".oplog")));
     ASSERT_TRUE(parsed.ok) << "line " << parsed.errorLine << ": " << parsed.error;
@@ -113,16 +117,20 @@ TEST_P(ReferenceVector, RendersBitExact) {
     ASSERT_EQ(parsed.log.sampleCount(), want.size());
 
     opl2::Chip chip;
+    chip.setCycleByCycle(cycleByCycle);
     std::vector<int16_t> got;
     opl2::renderRegisterLog(parsed.log, chip, got);
     ASSERT_EQ(got.size(), want.size());
     if (got != want) FAIL() << describeMismatch(parsed.log, got, want);
 }
 
-std::string caseName(const testing::TestParamInfo<std::string>& param) {
-    return param.param.empty() ? std::string("NoVectorFolder") : param.param;
+std::string caseName(const testing::TestParamInfo<std::tuple<std::string, bool>>& param) {
+    const std::string& name = std::get<0>(param.param);
+    return (name.empty() ? std::string("NoVectorFolder") : name) +
+           (std::get<1>(param.param) ? "_cycle_by_cycle" : "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Opl2, ReferenceVector, testing::ValuesIn(vectorNames()), caseName);
+INSTANTIATE_TEST_SUITE_P(Opl2, ReferenceVector,
+                         testing::Combine(testing::ValuesIn(vectorNames()), testing::Bool()), caseName);
 
 }  // namespace
