@@ -50,11 +50,14 @@ public:
     // are now) for the one-pass rendering, refreshed when those registers change.
     struct Operator {
         // State.
-        uint32_t phase = 0;   // 19-bit accumulator; lookup phase P = bits 18-9
-        int32_t level = SilentLevel;
+        uint32_t phase = 0;   // 19-bit accumulator; lookup phase P = bits 18-9 (bits above 18
+                              // may run in the one-pass rendering; nothing reads them)
+        int32_t level = SilentLevel;  // L, 9 bits, 0.1875 dB units
         EnvelopeState state = EnvelopeState::Release;
-        bool muted = true;    // its last envelope step found it silent: adds nothing
-        int16_t output = 0;   // value of its last stage 1, 13-bit one's complement
+        // Of its last stage 1: found silent by the envelope (adds nothing), and the 13-bit one's
+        // complement value. Read across a sample boundary only for slots 16 and 17.
+        bool muted = true;
+        int16_t output = 0;
         // Derived.
         uint32_t step = 0;          // phase step at this vibrato position (19-bit units)
         const int16_t* wave = nullptr;  // waveform table (fast_tables.h)
