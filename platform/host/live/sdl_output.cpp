@@ -53,6 +53,10 @@ std::unique_ptr<SdlOutput> SdlOutput::open(const SdlOutputConfig& config, std::s
 
 bool SdlOutput::openDevice(const SdlOutputConfig& config, std::string& error) {
     QuietStderr quiet;
+    // SDL's event subsystem (needed for the device-removed event) would otherwise take SIGINT
+    // and SIGTERM for itself and turn them into quit events nobody reads: the program could no
+    // longer be stopped, nor put its terminal back, by a signal.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (config.driver.empty())
         SDL_ResetHint(SDL_HINT_AUDIODRIVER);
     else

@@ -11,6 +11,7 @@
 #include "platform/host/live/tests/live_test_support.h"
 #include "platform/host/live/wall_clock_output.h"
 
+#include <csignal>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -140,6 +141,23 @@ TEST(SdlOutput, DummyDeviceAsksForOneBufferAndTheSlackBeforePlaying) {
     uint64_t wanted = output->samplesWanted(host::monotonicNanoseconds());
     double frames = 512 + 0.004 * 48'000;
     EXPECT_NEAR(double(wanted), frames * ChipRateHz / 48'000, 2.0);
+}
+
+// The terminal front end restores the terminal on signals; opening the device must leave the
+// program's signal handling as it was.
+TEST(SdlOutput, OpeningTheDeviceLeavesSignalsAlone) {
+    struct sigaction before[2], after[2];
+    sigaction(SIGINT, nullptr, &before[0]);
+    sigaction(SIGTERM, nullptr, &before[1]);
+    host::SdlOutputConfig config;
+    config.driver = "dummy";
+    std::string error;
+    auto output = host::SdlOutput::open(config, error);
+    ASSERT_TRUE(output) << error;
+    sigaction(SIGINT, nullptr, &after[0]);
+    sigaction(SIGTERM, nullptr, &after[1]);
+    EXPECT_EQ(after[0].sa_handler, before[0].sa_handler);
+    EXPECT_EQ(after[1].sa_handler, before[1].sa_handler);
 }
 
 // The whole path to the device: the chip's tone, resampled, through the ring and the callback,
