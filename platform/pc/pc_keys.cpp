@@ -95,7 +95,7 @@ std::optional<CharacterKey> keyForCharacter(char c) {
     return std::nullopt;
 }
 
-bool typeText(KeyboardController& keyboard, std::string_view text) {
+bool appendText(std::string_view text, std::vector<uint8_t>& out) {
     std::vector<uint8_t> bytes;
     for (char c : text) {
         std::optional<CharacterKey> k;
@@ -110,6 +110,13 @@ bool typeText(KeyboardController& keyboard, std::string_view text) {
         if (!k) return false;
         appendKeyStroke(k->key, {.shift = k->shift}, bytes);
     }
+    out.insert(out.end(), bytes.begin(), bytes.end());
+    return true;
+}
+
+bool typeText(KeyboardController& keyboard, std::string_view text) {
+    std::vector<uint8_t> bytes;
+    if (!appendText(text, bytes)) return false;
     for (uint8_t b : bytes) keyboard.queueScanCode(b);
     return true;
 }

@@ -206,8 +206,9 @@ struct CharacterKey {
 };
 std::optional<CharacterKey> keyForCharacter(char c);
 
-// Queues the key strokes that type `text` (printable ASCII, '\n' or '\r' as Enter, '\t' as Tab,
-// '\b' as Backspace, '\x1b' as Esc); returns false (and types nothing) if a character has no key.
+// The key strokes that type `text`: printable ASCII, '\n' or '\r' as Enter, '\t' as Tab, '\b'
+// as Backspace, '\x1b' as Esc. False (and nothing appended or queued) if a character has no key.
+bool appendText(std::string_view text, std::vector<uint8_t>& out);
 bool typeText(KeyboardController& keyboard, std::string_view text);
 
 }  // namespace pc

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace pc {
 
@@ -46,9 +47,11 @@ void ScriptedClock::typeAt(Ticks time, PcKey key, Modifiers modifiers) {
 }
 
 bool ScriptedClock::typeTextAt(Ticks time, std::string_view text) {
-    for (char c : text)
-        if (!keyForCharacter(c) && c != '\n' && c != '\r' && c != '\t' && c != '\b' && c != '\x1b') return false;
-    at(time, [copy = std::string(text)](ScriptedClock& clock) { typeText(clock.machine().keyboard, copy); });
+    std::vector<uint8_t> codes;
+    if (!appendText(text, codes)) return false;
+    at(time, [codes = std::move(codes)](ScriptedClock& clock) {
+        for (uint8_t code : codes) clock.machine().keyboard.queueScanCode(code);
+    });
     return true;
 }
 

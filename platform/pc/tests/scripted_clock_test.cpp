@@ -127,6 +127,16 @@ TEST_F(ScriptedClockTest, RunEndsWhenTheProgramWaitsForAKeyThatWillNeverCome) {
     EXPECT_EQ(waits, 4);
 }
 
+TEST_F(ScriptedClockTest, TextWithoutKeysIsRefusedWhole) {
+    EXPECT_FALSE(clock.typeTextAt(Ms, "ok\x01"));
+    EXPECT_EQ(clock.run([] {
+        for (;;) pc::waitPoint(WaitReason::KeyInput);
+    }),
+              ScriptedEnd::WaitingForKey);
+    EXPECT_TRUE(log.keys.empty());
+    EXPECT_EQ(machine.now(), 0u);
+}
+
 TEST_F(ScriptedClockTest, TimeLimitEndsAProgramThatPollsForever) {
     clock.setTimeLimit(300 * Ms);
     ScriptedEnd end = clock.run([] {
