@@ -1,0 +1,16 @@
+// quiro on the host: the player as a DOS program on the emulated PC, with the terminal as its
+// screen and keyboard and the sound device as its FM card's output.
+
+#include "player/player_exit.h"
+#include "player/quiro.h"
+#include "platform/host/launcher.h"
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    const int code = host::runDosProgram(quiroMain, argc, argv, {.programName = "quiro"});
+    // The player's screen is gone with the terminal's full-screen mode: a fatal message is said
+    // again where it stays visible.
+    if (const char* message = player::fatalExitMessage()) std::fprintf(stderr, "quiro: %s\n", message);
+    return code;
+}
