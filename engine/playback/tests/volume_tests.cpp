@@ -126,7 +126,7 @@ TEST_F(VolumeTest, AMasterFadeStartsOnlyWhilePlayingAndRunning) {
 TEST_F(VolumeTest, ClearingTheSongMakesTheMasterFadeIdleAtSpeedEight) {
     start();
     engine.startMasterFade(0, 15);
-    song.clear();
+    song.releaseStorage();  // frees, then clears
     EXPECT_TRUE(engine.isMasterFadeIdle());
     EXPECT_EQ(engine.masterFade.speed, 8);
 }
