@@ -24,6 +24,9 @@ bool isModifier(PcKey key) {
                        [key](const ModifierKeys& m) { return key == m.left || key == m.right; });
 }
 
+// Ctrl with Pause is Break, which the keyboard sends as a key of its own (E0 46, E0 C6).
+void appendBreak(std::vector<uint8_t>& out) { out.insert(out.end(), {pc::ExtendedPrefix, 0x46, pc::ExtendedPrefix, 0xC6}); }
+
 bool hasDigitAndCursor(PcKey key) {
     return (key >= PcKey::Keypad0 && key <= PcKey::Keypad9) || key == PcKey::KeypadPeriod;
 }
@@ -70,6 +73,14 @@ void ScanCodeEncoder::encode(const KeyEvent& event, std::vector<uint8_t>& out) {
         if (event.action == KeyAction::Release || event.action == KeyAction::Stroke) {
             if (isDown(key)) release(key, out);
         }
+        return;
+    }
+
+    if (key == PcKey::Pause && (event.modifiers & CtrlBit) && event.action != KeyAction::Release) {
+        std::vector<PcKey> added = matchModifiers(event.modifiers, event.action != KeyAction::Stroke, out);
+        appendBreak(out);
+        if (event.action == KeyAction::Stroke)
+            for (auto k = added.rbegin(); k != added.rend(); ++k) release(*k, out);
         return;
     }
 

@@ -6,6 +6,8 @@
 // modifier field (the window got the focus with Shift held) is pressed, and one whose release
 // got lost is released, before the key goes down.
 //
+// Ctrl with Pause is Break, which the keyboard sends as E0 46 E0 C6 instead of Pause's codes.
+//
 // The keypad: on a PC, Num Lock decides whether a keypad key gives its digit or its cursor
 // function, and Shift inverts that. When the terminal has already decided (SS3 q is the digit
 // 1, kitty's KP_END the cursor function) and the PC's Num Lock says otherwise, the key goes

@@ -147,6 +147,34 @@ TEST_F(TerminalDemo, TerminalIsRestoredAfterASignal) {
     }
 }
 
+TEST_F(TerminalDemo, StoppedJobGivesTheTerminalBackAndTakesItAgainWhenContinued) {
+    // An interactive shell with job control: the demo stopped (SIGTSTP) and brought back (fg).
+    std::string pidFile = temporaryPath("job");
+    std::remove(pidFile.c_str());
+    TmuxSession tmux(80, 25, "bash --norc --noprofile -i");
+    ASSERT_TRUE(tmux.started());
+    tmux.sendKeys(shellQuote(Demo + " --pid-file " + pidFile) + " Enter");
+    ASSERT_TRUE(tmux.waitForText(Title)) << tmux.capture();
+    int pid = 0;
+    std::ifstream(pidFile) >> pid;
+    std::remove(pidFile.c_str());
+    ASSERT_GT(pid, 0);
+
+    kill(pid, SIGTSTP);
+    EXPECT_TRUE(tmux.waitForText("Stopped")) << tmux.capture();
+    EXPECT_EQ(tmux.display("#{alternate_on} #{cursor_flag} #{keypad_flag}"), "0 1 0");
+    tmux.sendKeys("'stty -a | grep -o -- -*icanon' Enter");
+    EXPECT_TRUE(tmux.waitForText("\nicanon")) << tmux.capture();
+
+    tmux.sendKeys("fg Enter");
+    EXPECT_TRUE(tmux.waitForText(Title)) << tmux.capture();
+    EXPECT_EQ(tmux.display("#{alternate_on} #{keypad_flag}"), "1 1");
+    tmux.sendKeys("q");
+    EXPECT_TRUE(tmux.waitForText("71 10  q")) << tmux.capture();
+    tmux.sendKeys("Escape");
+    EXPECT_TRUE(tmux.waitForText("terminal-demo: 2 keys")) << tmux.capture();
+}
+
 TEST_F(TerminalDemo, TooSmallTerminalShowsANoticeUntilItGrows) {
     TmuxSession tmux(80, 24, Demo + " --rows 50");
     ASSERT_TRUE(tmux.started());
