@@ -6,8 +6,9 @@
 // resamples the chip's stream to the device rate and keeps the ring filled a little ahead,
 // progressively: right after the device has taken a buffer the ring holds only the slack, and
 // by the time the next buffer is due it holds that buffer plus the slack. So a register write
-// is heard about one device buffer plus the slack (plus whatever the device itself holds)
-// after it is made, at every moment between two callbacks alike.
+// reaches the device one buffer plus the slack and the resampler's lag after it is made (about
+// 15 ms, at every moment between two callbacks alike), and is heard once the device has played
+// what it holds before it (one more buffer).
 
 #include "platform/host/live/resampler.h"
 #include "platform/host/live/sample_ring.h"
@@ -58,9 +59,6 @@ public:
 
     uint32_t rateHz() const { return rateHz_; }
     uint16_t bufferFrames() const { return bufferFrames_; }
-    const Resampler& resampler() const { return *resampler_; }
-    // Frames written to the ring so far (the device-rate position of the render end).
-    uint64_t framesWritten() const { return ring_.written(); }
     // Set before play().
     void setTap(DeviceTap tap) { tap_ = tap; }
 
