@@ -1,0 +1,186 @@
+// The song cycle: loading with its error policy, the start order, list files, wildcards, host
+// paths and HSC songs as the running program takes them.
+
+#include "player/player_state.h"
+#include "player/tests/player_fixture.h"
+#include "platform/dos/memory.h"
+
+#include <filesystem>
+
+namespace quirotest {
+namespace {
+
+using pc::PcKey;
+using pc::ScriptedEnd;
+
+SongSpec slowSong(int orders = 1) {
+    SongSpec spec;
+    spec.tempo = 31;
+    spec.patternCount = orders;
+    spec.orders.clear();
+    for (int i = 0; i < orders; ++i) spec.orders.push_back(uint8_t(i));
+    return spec;
+}
+
+class CycleTest : public PlayerTest {
+protected:
+    std::string statusLine() const { return text(25); }
+    void expectStatus(int ms, const std::string& start) {
+        checkAt(ms, [this, ms, start] {
+            EXPECT_EQ(statusLine().substr(0, start.size()), start) << "at " << ms << " ms";
+        });
+    }
+};
+
+TEST_F(CycleTest, ADamagedSongAsksForEnterOrEsc) {
+    writeFile("bad.qsg", "this is no song");
+    writeSong("good.qsg", slowSong());
+    expectStatus(200, "Error in song file BAD.QSG Enter: Next,  ESC: Quit");
+    checkAt(200, [&] {
+        EXPECT_EQ(attributeAt(1, 25), 0x4E);
+        EXPECT_EQ(characterAt(1, 24), 0);
+        EXPECT_EQ(attributeAt(1, 24), 0x11) << "the loading screen is blue";
+        EXPECT_EQ(text(1, 1, 18), " Quellarion Player");
+    });
+    typeAt(300, PcKey::Space);  // other keys do nothing
+    expectStatus(400, "Error in song file BAD.QSG");
+    typeAt(500, PcKey::Enter);
+    expectStatus(600, "Playing GOOD.QSG");
+    typeAt(700, PcKey::N);
+    expectStatus(800, "Error in song file BAD.QSG");
+    typeAt(900, PcKey::Escape);
+    EXPECT_EQ(runQuiro({"bad", "good"}), ScriptedEnd::Returned);
+    EXPECT_EQ(exitCode, 0);
+}
+
+TEST_F(CycleTest, ASongThatWentMissingIsReported) {
+    writeSong("a.qsg", slowSong());
+    const std::string b = writeSong("b.qsg", slowSong());
+    checkAt(200, [b] { std::filesystem::remove(b); });
+    typeAt(300, PcKey::N);
+    expectStatus(400, "File not found: B.QSG Enter: Next,  ESC: Quit");
+    typeAt(500, PcKey::Enter);
+    expectStatus(600, "Playing A.QSG");
+    typeAt(700, PcKey::Escape);
+    EXPECT_EQ(runQuiro({"a", "b"}), ScriptedEnd::Returned);
+    EXPECT_EQ(exitCode, 0);
+}
+
+TEST_F(CycleTest, WithEFailingSongsAreSkippedSilently) {
+    writeFile("bad.qsg", "this is no song");
+    writeSong("good.qsg", slowSong());
+    expectStatus(300, "Playing GOOD.QSG");
+    typeAt(400, PcKey::N);
+    expectStatus(500, "Playing GOOD.QSG");
+    typeAt(600, PcKey::Escape);
+    EXPECT_EQ(runQuiro({"-E", "bad", "good"}), ScriptedEnd::Returned);
+    EXPECT_EQ(exitCode, 0);
+}
+
+TEST_F(CycleTest, WithEAndOnlyFailingSongsTheListCyclesUntilEsc) {
+    writeFile("bad1.qsg", "this is no song");
+    writeFile("bad2.qsg", "nor is this");
+    std::vector<std::string> shown;  // each loading line as it changes
+    clock().onEveryWait([&](pc::ScriptedClock&, pc::Ticks) {
+        const std::string line = text(25, 1, 16);
+        if (line.rfind("Loading", 0) == 0 && (shown.empty() || shown.back() != line)) shown.push_back(line);
+    });
+    typeAt(600, PcKey::Escape);
+    EXPECT_EQ(runQuiro({"/e", "bad*"}), ScriptedEnd::Returned);
+    EXPECT_EQ(exitCode, 0);
+    ASSERT_GE(shown.size(), 4u);
+    EXPECT_EQ(shown[0], "Loading BAD1.QSG");
+    EXPECT_EQ(shown[1], "Loading BAD2.QSG");
+    EXPECT_EQ(shown[2], "Loading BAD1.QSG");
+}
+
+TEST_F(CycleTest, ASongWithoutOrdersOrPatternsIsSkipped) {
+    SongSpec empty;
+    empty.orders = {};
+    empty.patternCount = 0;
+    writeSong("empty.qsg", empty);
+    expectStatus(300, "Loading EMPTY.QSG");
+    typeAt(400, PcKey::Escape);
+    EXPECT_EQ(runQuiro({"empty"}), ScriptedEnd::Returned);
+    EXPECT_EQ(exitCode, 0);
+}
+
+struct StartOrderCase {
+    const char* argument;
+    int order;
+};
+
+class StartOrderTest : public CycleTest, public ::testing::WithParamInterface<StartOrderCase> {};
+
+TEST_P(StartOrderTest, EverySongStartsAtTheOrderGiven) {
+    writeSong("a.qsg", slowSong(8));
+    writeSong("b.qsg", slowSong(3));  // order 5 is its end marker: it starts at 0
+    const int order = GetParam().order;
+    checkAt(200, [this, order] { EXPECT_EQ(numberAt(74, 4), order); });
+    typeAt(300, PcKey::N);
+    checkAt(400, [this] {
+        EXPECT_EQ(text(25, 1, 13), "Playing B.QSG");
+        EXPECT_EQ(numberAt(74, 4), 0);
+    });
+    typeAt(500, PcKey::Escape);
+    EXPECT_EQ(runQuiro({"a", GetParam().argument, "b"}), ScriptedEnd::Returned);
+}
+
+INSTANTIATE_TEST_SUITE_P(Switch, StartOrderTest,
+                         ::testing::Values(StartOrderCase{"-O5", 5}, StartOrderCase{"-o5", 5}, StartOrderCase{"/O5", 5},
+                                           StartOrderCase{"-O", 0}, StartOrderCase{"-O1234", 0},
+                                           StartOrderCase{"-O200", 0}, StartOrderCase{"-O1x", 0}));
+
+TEST_F(CycleTest, AListFileAndAHostPath) {
+    makeDirectory("music");
+    writeSong("music/theme.qsg", slowSong());
+    writeSong("intro.qsg", slowSong());
+    writeFile("songs.lst", "music\\theme\n");
+    const std::string hostPath = "C:" + folder() + "/intro.qsg";
+    expectStatus(200, "Playing C:");
+    typeAt(300, PcKey::N);
+    expectStatus(400, "Playing MUSIC\\THEME.QSG");
+    typeAt(500, PcKey::Escape);
+    EXPECT_EQ(runQuiro({"@songs.lst", hostPath}), ScriptedEnd::Returned);
+    EXPECT_EQ(exitCode, 0);
+}
+
+TEST_F(CycleTest, SongNamesAreFoundFromTheStartDirectoryAfterTheShellMovedAway) {
+    makeDirectory("elsewhere");
+    writeSong("a.qsg", slowSong());
+    writeSong("b.qsg", slowSong());
+    const std::string elsewhere = folder() + "/elsewhere";
+    checkAt(200, [elsewhere] { std::filesystem::current_path(elsewhere); });
+    typeAt(300, PcKey::N);
+    expectStatus(400, "Playing B.QSG");
+    typeAt(500, PcKey::Escape);
+    EXPECT_EQ(runQuiro({"a", "b"}), ScriptedEnd::Returned);
+}
+
+TEST_F(CycleTest, AnHscSongIsImported) {
+    const std::filesystem::path shared = std::filesystem::path(QUELL_SHARED_DIR) / "hsc" / "dge-techno.hsc";
+    if (!std::filesystem::exists(shared)) GTEST_SKIP() << "no shared HSC songs";
+    std::filesystem::copy_file(shared, folder() + "/techno.hsc");
+    checkAt(500, [&] {
+        EXPECT_EQ(text(25, 1, 18), "Playing TECHNO.HSC");
+        EXPECT_TRUE(player::engine.playing);
+        EXPECT_GT(numberAt(76 + 2, 5), 0) << "its patterns";
+    });
+    typeAt(600, PcKey::Escape);
+    EXPECT_EQ(runQuiro({"techno.hsc"}), ScriptedEnd::Returned);
+    EXPECT_EQ(exitCode, 0);
+}
+
+TEST_F(CycleTest, OutOfMemoryForTheSongList) {
+    writeSong("a.qsg", slowSong());
+    int allocations = 0;
+    // The pattern buffer is the first allocation, the first list entry the second.
+    dos::setAllocationGate([&](size_t) { return ++allocations < 2; });
+    checkAt(200, [&] { EXPECT_EQ(text(3, 1, 14), "Out of memory."); });
+    typeAt(300, PcKey::Enter);
+    EXPECT_EQ(runQuiro({"a"}), ScriptedEnd::Returned);
+    EXPECT_EQ(exitCode, 1);
+}
+
+}  // namespace
+}  // namespace quirotest
