@@ -39,10 +39,17 @@ protected:
                "; echo exit=$?; stty -a | tr ' ;' '\\n\\n' | grep -x -e '-*icanon' -e '-*echo' -e '-*isig'; echo reported; sleep 60";
     }
 
+    // `exitLine` "exit=" accepts any failure status (a sanitizer's handler may end the process
+    // its own way after the terminal is given back).
     static void expectRestored(TmuxSession& tmux, const std::string& exitLine) {
-        EXPECT_TRUE(tmux.waitForText(exitLine)) << tmux.capture();
         std::string screen;
-        tmux.waitFor([](const std::string& s) { return s.find("reported") != std::string::npos; }, screen);
+        bool ended = tmux.waitFor(
+            [&](const std::string& s) {
+                return s.find(exitLine) != std::string::npos && s.find("reported") != std::string::npos;
+            },
+            screen);
+        EXPECT_TRUE(ended) << screen;
+        EXPECT_EQ(screen.find("exit=0") != std::string::npos, exitLine == "exit=0") << screen;
         EXPECT_EQ(tmux.display("#{alternate_on} #{cursor_flag} #{keypad_flag}"), "0 1 0")
             << "normal screen, cursor shown, normal keypad";
         for (const char* mode : {"\nicanon\n", "\necho\n", "\nisig\n"})
@@ -129,8 +136,9 @@ TEST_F(TerminalDemo, TerminalIsRestoredAfterASignal) {
         int signal;
         const char* exitLine;
     };
-    const Case cases[] = {{SIGTERM, "exit=143"}, {SIGINT, "exit=130"}, {SIGHUP, "exit=129"}, {SIGSEGV, "exit=139"},
-                          {SIGABRT, "exit=134"}};
+    // The crashes may meet a sanitizer's handler after ours: any failure status will do.
+    const Case cases[] = {{SIGTERM, "exit=143"}, {SIGINT, "exit=130"}, {SIGHUP, "exit=129"}, {SIGSEGV, "exit="},
+                          {SIGABRT, "exit="}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.exitLine);
         std::string pidFile = temporaryPath("pid");
