@@ -76,6 +76,7 @@ void LiveClock::start(std::unique_ptr<SoundOutput> output) {
         stopping_ = false;
         machineTime_ = now;
         keyInterrupts_ = machine_.interruptCount(1);
+        timerInterrupts_ = machine_.interruptCount(0);
         stats_ = {};
         stats_.audible = output_->audible();
         stats_.output = output_->description();
@@ -132,11 +133,13 @@ void LiveClock::step(uint64_t count) {
     uint64_t end = rendered_ + count;
     pc::Ticks time;
     uint64_t keys;
+    uint64_t timers;
     {
         pc::CpuScope cpu(machine_.cpu);
         machine_.advanceTo(end * pc::TicksPerSample);
         time = machine_.now();
         keys = machine_.interruptCount(1);
+        timers = machine_.interruptCount(0);
     }
     // Every write up to `end` is queued at the chip now; what the program writes from here on
     // is stamped at or after `end`, so the samples can be rendered without the CPU.
@@ -150,6 +153,7 @@ void LiveClock::step(uint64_t count) {
         std::lock_guard lock(stateMutex_);
         machineTime_ = time;
         keyInterrupts_ = keys;
+        timerInterrupts_ = timers;
         ++stats_.steps;
         stats_.renderedSamples += count;
         stats_.underruns = retiredUnderruns_ + output_->underruns();
@@ -184,7 +188,21 @@ void LiveClock::waitPoint(pc::Machine& machine, pc::WaitReason reason, pc::Ticks
         return;
     }
     switch (reason) {
-    case pc::WaitReason::Poll:
+    case pc::WaitReason::Poll: {
+        // A program that polls (for a key, in its main loop) waits here for the next timer or
+        // key interrupt, so that its loop does not keep a host CPU busy.
+        const uint64_t keys = machine.interruptCount(1);
+        const uint64_t timers = machine.interruptCount(0);
+        machine.cpu.release();
+        {
+            std::unique_lock lock(stateMutex_);
+            progress_.wait_for(lock, realDuration(config_.keyWaitTicks), [&] {
+                return keyInterrupts_ != keys || timerInterrupts_ != timers || stopping_;
+            });
+        }
+        machine.cpu.acquire();
+        break;
+    }
     case pc::WaitReason::Io:
         machine.cpu.handOver();
         break;

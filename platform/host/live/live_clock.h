@@ -6,8 +6,9 @@
 // heard, and on its way moves machine time on: each timer expiry and each queued key raises its
 // interrupt and runs the handler chain, at its exact machine time, under the CPU lock
 // (Machine::advanceTo). The program's thread holds the CPU while the program runs and gives it
-// up only at its wait points: a poll or a DOS call hands the CPU over to a machine thread that
-// is waiting for it; key input and sleeps let go of it and wait in real time.
+// up only at its wait points: a DOS call hands the CPU over to a machine thread that is waiting
+// for it; a poll waits for the next timer or key interrupt (at most a key wait), and key input
+// and sleeps let go of it and wait in real time.
 //
 // Machine time seen by the program is then never behind the render position, so whatever the
 // program writes to the chip lands on the first sample not yet rendered: it is heard about two
@@ -115,6 +116,7 @@ private:
     bool stopping_ = false;
     pc::Ticks machineTime_ = 0;
     uint64_t keyInterrupts_ = 0;
+    uint64_t timerInterrupts_ = 0;
     LiveStats stats_;
     std::string notice_;
 };
