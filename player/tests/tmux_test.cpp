@@ -1,0 +1,102 @@
+// End to end: the real quiro in a tmux session on a small song, its screen as the terminal shows
+// it, keys pressed through tmux, and its exit code. Skipped without tmux or the program.
+
+#include "player/tests/player_fixture.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+#include <unistd.h>
+
+namespace quirotest {
+namespace {
+
+const std::string Program = std::string(QUELL_BINARY_DIR) + "/bin/quiro";
+
+std::string run(const std::string& command) {
+    std::string output;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0) output.append(buffer, n);
+        ::pclose(pipe);
+    }
+    return output;
+}
+
+class TmuxTest : public PlayerTest {
+protected:
+    void SetUp() override {
+        if (std::system("tmux -V > /dev/null 2>&1") != 0) GTEST_SKIP() << "no tmux";
+        if (!std::filesystem::exists(Program)) GTEST_SKIP() << "quiro is not built";
+        session_ = "quiro-test-" + std::to_string(::getpid());
+    }
+    void TearDown() override {
+        if (!session_.empty()) run("tmux kill-session -t " + session_ + " 2>/dev/null");
+    }
+
+    // Starts quiro in the scratch folder; its exit code goes to a file, and the pane stays to
+    // show the terminal's normal screen afterwards.
+    void start(const std::string& arguments) {
+        const std::string command = "cd " + folder() + " && SDL_AUDIODRIVER=dummy " + Program + " " + arguments +
+                                    "; echo $? > exit-code; sleep 600";
+        run("tmux new-session -d -s " + session_ + " -x 100 -y 30 '" + command + "'");
+    }
+    std::string screen() { return run("tmux capture-pane -p -t " + session_); }
+    void press(const std::string& keys) { run("tmux send-keys -t " + session_ + " " + keys); }
+
+    // Waits until the screen shows `text`; false after a generous while.
+    bool waitFor(const std::string& text) {
+        for (int i = 0; i < 400; ++i) {
+            if (screen().find(text) != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ADD_FAILURE() << "never shown: " << text << "\n" << screen();
+        return false;
+    }
+    int exitCode() {
+        for (int i = 0; i < 400; ++i) {
+            std::ifstream file(folder() + "/exit-code");
+            int code = -1;
+            if (file >> code) return code;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return -1;
+    }
+
+private:
+    std::string session_;
+};
+
+TEST_F(TmuxTest, PlaysShowsHelpAndQuitsWithEsc) {
+    SongSpec spec;
+    spec.tempo = 6;
+    spec.name = "End to end";
+    spec.cells = {{0, 0, 0, {note(1, 4), 0, 0}}, {0, 4, 1, {note(5, 4), 0x0C, 0x30}}};
+    writeSong("a.qsg", spec);
+    start("a");
+    ASSERT_TRUE(waitFor("Playing A.QSG"));
+    EXPECT_NE(screen().find("Songname: End to end"), std::string::npos);
+    EXPECT_NE(screen().find("   Tempo: 06"), std::string::npos);
+    press("h");
+    ASSERT_TRUE(waitFor("Shell to DOS"));
+    press("1");
+    ASSERT_TRUE(waitFor("\u25A0\u25A0\u25A0\u25A0M\u25A0U\u25A0T\u25A0E"));
+    press("Escape");
+    EXPECT_EQ(exitCode(), 0);
+    EXPECT_TRUE(waitFor("Quellarion Player version 1.25")) << "the banner stays on the normal screen";
+}
+
+TEST_F(TmuxTest, AFatalMessageStaysOnTheNormalScreen) {
+    start("-R");
+    ASSERT_TRUE(waitFor("Press any key..."));
+    EXPECT_NE(screen().find("No files found."), std::string::npos);
+    press("Enter");
+    EXPECT_EQ(exitCode(), 1);
+    EXPECT_TRUE(waitFor("quiro: No files found."));
+}
+
+}  // namespace
+}  // namespace quirotest
