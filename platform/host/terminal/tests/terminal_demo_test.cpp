@@ -54,7 +54,10 @@ protected:
             << "normal screen, cursor shown, normal keypad";
         for (const char* mode : {"\nicanon\n", "\necho\n", "\nisig\n"})
             EXPECT_NE(("\n" + screen).find(mode), std::string::npos) << "cooked mode: " << mode << "in\n" << screen;
-        EXPECT_NE(screen.find("before"), std::string::npos) << "the normal screen as it was";
+        // (A sanitizer's report may have scrolled it away.)
+        if (exitLine != "exit=") {
+            EXPECT_NE(screen.find("before"), std::string::npos) << "the normal screen as it was";
+        }
     }
 };
 
