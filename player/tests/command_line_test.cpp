@@ -162,6 +162,7 @@ TEST_F(SongListTest, TheListStopsAtItsLimit) {
 
 TEST(MixSongList, APermutationThatRepeatsForTheSameSeed) {
     std::vector<std::string> names;
+    names.reserve(20);  // the list points into the names
     SongList list;
     for (int i = 0; i < 20; ++i) {
         names.push_back("S" + std::to_string(i));

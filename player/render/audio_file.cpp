@@ -1,0 +1,88 @@
+#include "player/render/audio_file.h"
+
+#include <sndfile.h>
+
+namespace render {
+
+namespace {
+
+int sndfileFormat(OutputFormat format) {
+    switch (format) {
+    case OutputFormat::Flac: return SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
+    case OutputFormat::Ogg: return SF_FORMAT_OGG | SF_FORMAT_VORBIS;
+    default: return SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    }
+}
+
+}  // namespace
+
+AudioFileWriter::~AudioFileWriter() {
+    if (file_) sf_close(file_);
+}
+
+bool AudioFileWriter::fail(const std::string& what) {
+    if (error_.empty()) error_ = what;
+    return false;
+}
+
+bool AudioFileWriter::open(int descriptor, OutputFormat format, uint32_t rateHz, std::string& error) {
+    if (!isAudioFormat(format)) {
+        error = "not a sound file format";
+        return false;
+    }
+    if (rateHz == NativeRate && format != OutputFormat::Wav) {
+        error = "only a WAV file can take the chip's own rate";
+        return false;
+    }
+    SF_INFO info{};
+    info.samplerate = int(rateHz == NativeRate ? NativeRateHeaderHz : rateHz);
+    info.channels = 1;
+    info.format = sndfileFormat(format);
+    if (!sf_format_check(&info)) {
+        error = "libsndfile cannot write this format";
+        return false;
+    }
+    file_ = sf_open_fd(descriptor, SFM_WRITE, &info, SF_FALSE);
+    if (!file_) {
+        error = std::string("cannot start the sound file: ") + sf_strerror(nullptr);
+        return false;
+    }
+    sf_command(file_, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    if (rateHz != NativeRate) {
+        resampler_ = std::make_unique<OfflineResampler>(
+            rateHz, [this](const float* samples, size_t count) { return writeFloats(samples, count); });
+        if (!resampler_->ok()) {
+            error = "cannot set up the resampler: " + resampler_->error();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool AudioFileWriter::writeFloats(const float* samples, size_t count) {
+    if (sf_write_float(file_, samples, sf_count_t(count)) != sf_count_t(count))
+        return fail(std::string("cannot write: ") + sf_strerror(file_));
+    return true;
+}
+
+bool AudioFileWriter::write(const int16_t* samples, size_t count) {
+    if (!error_.empty() || !file_) return false;
+    if (resampler_) return resampler_->process(samples, count) || fail("the resampler failed");
+    if (sf_write_short(file_, samples, sf_count_t(count)) != sf_count_t(count))
+        return fail(std::string("cannot write: ") + sf_strerror(file_));
+    return true;
+}
+
+bool AudioFileWriter::finish(std::string& error) {
+    bool ok = error_.empty() && file_;
+    if (ok && resampler_) ok = resampler_->finish() || fail("the resampler failed");
+    if (file_) {
+        const int closed = sf_close(file_);
+        file_ = nullptr;
+        if (ok && closed != 0) ok = fail(std::string("cannot complete the sound file: ") + sf_error_number(closed));
+    }
+    if (!ok) error = error_.empty() ? "cannot write the sound file" : error_;
+    return ok;
+}
+
+}  // namespace render

@@ -1,0 +1,94 @@
+#pragma once
+// One song played offline, as fast as the machine allows: a PC of its own (booted, with the FM
+// card, no terminal, no clock thread), the engine started as the player starts a song of a
+// list with more songs, and the machine advanced in blocks of samples until the engine's
+// automatic stop at the song's end. A short tail follows until the chip has gone quiet.
+//
+// Every write to the chip's ports can be captured with its exact chip clock, from the chip's
+// initialisation on: playing the capture into a fresh chip gives the same samples again.
+//
+//   machine time   0 ............ stop ........ end of output
+//   samples        the song's pass      tail: at most MaxTailSamples, cut where the chip rests
+//
+// The pass ends at the clock interrupt that stops the engine (the one after the line step that
+// found the end of the song); a song that has not stopped by the sample limit is cut there.
+
+#include "engine/fm/fm_chip.h"
+#include "engine/playback/playback_engine.h"
+#include "engine/song/song.h"
+#include "platform/opl2/register_log.h"
+#include "platform/pc/cpu.h"
+#include "platform/pc/machine.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace render {
+
+inline constexpr uint64_t ClocksPerSample = 72;
+inline constexpr uint64_t ChipClockHz = 3'579'545;
+// The chip's rate is not a whole number: 3,579,545 / 72 = 49,715.9 Hz.
+inline constexpr double NativeRateHz = double(ChipClockHz) / double(ClocksPerSample);
+inline constexpr uint64_t MaxTailSamples = ChipClockHz * 2 / ClocksPerSample;  // 2 s
+// The chip rests at 0 or -1; this long at rest (about 41 ms) ends the tail.
+inline constexpr uint64_t RestingSamples = 2048;
+
+// Samples in `seconds` of the chip's output (rounded down).
+constexpr uint64_t samplesInSeconds(uint64_t seconds) { return seconds * ChipClockHz / ClocksPerSample; }
+
+struct RenderLimits {
+    int startOrder = 0;
+    uint64_t maxSamples = samplesInSeconds(600);
+};
+
+struct RenderResult {
+    bool ended = false;         // the engine stopped by itself; else cut at maxSamples
+    bool sinkFailed = false;    // the sample sink refused a block: the render was abandoned
+    uint64_t passSamples = 0;   // samples up to the stop (the song's duration as the engine plays it)
+    uint64_t outputSamples = 0; // samples handed to the sink: the pass and its tail
+};
+
+// Receives the output samples at the chip's native rate; false ends the render.
+using RenderSink = std::function<bool(const int16_t* samples, size_t count)>;
+// Told after each block: samples rendered so far and the order the engine plays.
+using RenderProgress = std::function<void(uint64_t samples, int order)>;
+
+class SongRender {
+public:
+    SongRender();
+    ~SongRender();
+    SongRender(const SongRender&) = delete;
+    SongRender& operator=(const SongRender&) = delete;
+
+    // Loads the song file at `dosPath` (an HSC file is imported by its name). True when the song
+    // can be played (NewerVersion included); song().lastError() tells why not.
+    bool load(const char* dosPath);
+    const Song& song() const { return song_; }
+    // False for a song with neither orders nor patterns: there is nothing to play.
+    bool hasSomethingToPlay() const;
+
+    // Records every bus write to the chip from now on into `log` (its endClock is set by run).
+    void captureChipWrites(opl2::RegisterLog* log) { capture_ = log; }
+
+    // Initialises the chip, starts the song and plays it to its end (see above).
+    RenderResult run(const RenderLimits& limits, const RenderSink& sink, const RenderProgress& progress = {});
+
+private:
+    static void clockWatch(void* context);
+    void traceWrite(const pc::PortAccess& access);
+    bool emit(const int16_t* samples, size_t count, const RenderSink& sink);
+
+    pc::Machine machine_;
+    pc::MachineScope scope_;
+    FmChip chip_;
+    PlaybackEngine engine_{chip_};
+    Song song_;
+
+    opl2::RegisterLog* capture_ = nullptr;
+    pc::InterruptHandler engineClock_;
+    pc::Ticks stopTime_ = 0;
+    bool stopped_ = false;
+};
+
+}  // namespace render
