@@ -5,6 +5,7 @@
 #include "player/tests/player_fixture.h"
 #include "platform/dos/memory.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace quirotest {
@@ -169,6 +170,23 @@ TEST_F(CycleTest, AnHscSongIsImported) {
     typeAt(600, PcKey::Escape);
     EXPECT_EQ(runQuiro({"techno.hsc"}), ScriptedEnd::Returned);
     EXPECT_EQ(exitCode, 0);
+}
+
+TEST_F(CycleTest, AMixedListRepeatsInTheSameOrder) {
+    for (const char* name : {"a.qsg", "b.qsg", "c.qsg", "d.qsg"}) writeSong(name, slowSong());
+    std::vector<std::string> played;
+    for (int i = 0; i < 8; ++i) {
+        checkAt(100 + 100 * i, [this, &played] { played.push_back(text(25, 1, 13)); });
+        typeAt(150 + 100 * i, PcKey::N);
+    }
+    typeAt(900, PcKey::Escape);
+    EXPECT_EQ(runQuiro({"-R", "*"}), ScriptedEnd::Returned);
+    ASSERT_EQ(played.size(), 8u);
+    const std::vector<std::string> first(played.begin(), played.begin() + 4);
+    EXPECT_EQ(std::vector<std::string>(played.begin() + 4, played.end()), first);
+    std::vector<std::string> sorted = first;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, (std::vector<std::string>{"Playing A.QSG", "Playing B.QSG", "Playing C.QSG", "Playing D.QSG"}));
 }
 
 TEST_F(CycleTest, OutOfMemoryForTheSongList) {
