@@ -66,6 +66,12 @@ char32_t glyphOf(CodePage page, uint8_t byte) {
     return Cp437[byte];
 }
 
+std::optional<uint8_t> byteOf(CodePage page, char32_t c) {
+    for (int b = 1; b < 256; ++b)
+        if (glyphOf(page, uint8_t(b)) == c) return uint8_t(b);
+    return std::nullopt;
+}
+
 void appendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
         out += char(c);

@@ -6,6 +6,7 @@
 // Byte 0 draws as a space.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,9 @@ enum class CodePage { Cp437, Cp865 };
 
 // The Unicode character drawn for a byte of the text page.
 char32_t glyphOf(CodePage page, uint8_t byte);
+
+// The byte (1-255) the code page draws as `c`, if it has one.
+std::optional<uint8_t> byteOf(CodePage page, char32_t c);
 
 // Appends the UTF-8 encoding of `c`.
 void appendUtf8(std::string& out, char32_t c);

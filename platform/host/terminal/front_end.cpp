@@ -75,7 +75,7 @@ TerminalFrontEnd::TerminalFrontEnd(pc::Machine& machine, FrontEndConfig config)
       config_(config),
       profile_(TerminalProfile::fromTerm(std::getenv("TERM"))),
       renderer_(profile_, config.codePage),
-      decoder_(profile_),
+      decoder_(profile_, config.codePage),
       feed_(machine.keyboard) {}
 
 TerminalFrontEnd::~TerminalFrontEnd() { stop(); }
@@ -137,7 +137,7 @@ void TerminalFrontEnd::armRestore() {
 
 void TerminalFrontEnd::takeTerminal() {
     kittyPushed_ = false;
-    decoder_ = KeyDecoder(profile_);
+    decoder_ = KeyDecoder(profile_, config_.codePage);
     termios raw = rawSettings(userSettings_);
     tcsetattr(config_.inputFd, TCSANOW, &raw);
     armRestore();

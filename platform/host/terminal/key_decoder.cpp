@@ -2,6 +2,7 @@
 
 #include "platform/host/terminal/key_sequences.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace host::terminal {
@@ -49,6 +50,11 @@ Fields splitFields(std::string_view text) {
 // The modifier parameter of xterm and kitty: 1 + the bits (1 or missing: none).
 uint8_t modifiersFrom(int parameter) { return parameter > 1 ? uint8_t((parameter - 1) & ModifierBits) : 0; }
 
+constexpr pc::PcKey KeypadDigits[10] = {
+    pc::PcKey::Keypad0, pc::PcKey::Keypad1, pc::PcKey::Keypad2, pc::PcKey::Keypad3, pc::PcKey::Keypad4,
+    pc::PcKey::Keypad5, pc::PcKey::Keypad6, pc::PcKey::Keypad7, pc::PcKey::Keypad8, pc::PcKey::Keypad9,
+};
+
 size_t utf8Length(uint8_t lead) {
     if (lead >= 0xC2 && lead <= 0xDF) return 2;
     if (lead >= 0xE0 && lead <= 0xEF) return 3;
@@ -87,6 +93,18 @@ bool KeyDecoder::takeDeviceAttributesReply() {
 
 void KeyDecoder::emit(pc::PcKey key, uint8_t modifiers, KeyAction action, KeypadUse keypad) {
     events_.push_back({key, uint8_t(modifiers & ModifierBits), action, keypad});
+}
+
+bool KeyDecoder::emitByAltKeypad(char32_t c) {
+    if (c < 0x80) return false;
+    std::optional<uint8_t> byte = byteOf(codePage_, c);
+    if (!byte) return false;
+    emit(pc::PcKey::LeftAlt, AltBit, KeyAction::Press);
+    char digits[4];
+    std::snprintf(digits, sizeof digits, "%u", unsigned(*byte));
+    for (const char* d = digits; *d; ++d) emit(KeypadDigits[*d - '0'], AltBit, KeyAction::Stroke);
+    emit(pc::PcKey::LeftAlt, 0, KeyAction::Release);
+    return true;
 }
 
 void KeyDecoder::decode(bool final) {
@@ -152,7 +170,13 @@ size_t KeyDecoder::decodeCharacter(std::string_view s, bool final, uint8_t modif
         if (!final) return 0;
         utf8 = false;
     }
-    if (utf8) return length;  // a character beyond ASCII has no key of its own on the US layout
+    if (utf8) {
+        // A character beyond ASCII: no key of the US layout types it.
+        char32_t c = b & (0x7F >> length);
+        for (size_t i = 1; i < length; ++i) c = c << 6 | (uint8_t(s[i]) & 0x3F);
+        emitByAltKeypad(c);
+        return length;
+    }
     // The eighth bit set on a byte that is no UTF-8: Alt with the seven-bit character.
     char seven = char(b & 0x7F);
     decodeCharacter(std::string_view(&seven, 1), true, modifiers | AltBit);
@@ -230,8 +254,18 @@ void KeyDecoder::csiSequence(std::string_view parameters, char final, uint8_t mo
         break;
     case 'u': {
         // CSI key : shifted key : base layout key ; modifiers : event ; text u. The base
-        // layout key names the physical key whatever layout the user has.
-        int number = f.at(0, 2) > 0 ? f.at(0, 2) : f.at(0, 0);
+        // layout key names the physical key whatever layout the user has; a key whose own
+        // character is beyond ASCII types that character (shifted with Shift) if the code page
+        // has it.
+        int own = f.at(0, 0), shifted = f.at(0, 1);
+        if (own >= 0x80 && own < 0xE000 && (modifiers & ~ShiftBit) == 0) {
+            char32_t c = char32_t((modifiers & ShiftBit) && shifted > 0 ? shifted : own);
+            if (byteOf(codePage_, c)) {
+                if (action != KeyAction::Release) emitByAltKeypad(c);
+                return;
+            }
+        }
+        int number = f.at(0, 2) > 0 ? f.at(0, 2) : own;
         if (number > 0) key = kittyKey(uint32_t(number));
         break;
     }

@@ -6,10 +6,15 @@
 // repeats and releases. It also picks out the terminal's answers to the front end's questions
 // (the kitty protocol flags, the device attributes).
 //
+// A character that no key of the US layout types but the code page has (the Nordic letters of
+// code page 865, a box line pasted from elsewhere) is typed the way a PC user types it: Alt
+// held, its code on the keypad's digits, Alt released; the BIOS then stores that character.
+//
 // It is pure: bytes in, events out. An ESC on its own may be the Esc key or the start of a
 // sequence still on its way; the decoder holds such bytes back (pending()), and the caller,
 // when nothing more has come for EscapeTimeoutMs, calls timeout() to take them as typed.
 
+#include "platform/host/terminal/code_page.h"
 #include "platform/host/terminal/key_event.h"
 #include "platform/host/terminal/terminal_profile.h"
 
@@ -24,7 +29,8 @@ inline constexpr int EscapeTimeoutMs = 50;
 
 class KeyDecoder {
 public:
-    explicit KeyDecoder(TerminalProfile profile = {}) : profile_(profile) {}
+    explicit KeyDecoder(TerminalProfile profile = {}, CodePage codePage = CodePage::Cp437)
+        : profile_(profile), codePage_(codePage) {}
 
     // With the kitty protocol's event types on, a sequence without an event type is a press
     // (its release follows); otherwise every key is a whole stroke.
@@ -57,8 +63,11 @@ private:
     Parse parseSs3(std::string_view s, size_t start, uint8_t modifiers);
     void csiSequence(std::string_view parameters, char final, uint8_t modifiers);
     void emit(pc::PcKey key, uint8_t modifiers, KeyAction action, KeypadUse keypad = KeypadUse::Either);
+    // Types a character beyond ASCII through Alt and the keypad; false if the code page lacks it.
+    bool emitByAltKeypad(char32_t c);
 
     TerminalProfile profile_;
+    CodePage codePage_;
     bool kittyEvents_ = false;
     std::string buffer_;
     std::vector<KeyEvent> events_;

@@ -11,7 +11,7 @@ namespace {
 using namespace std::string_literals;
 using pc::PcKey;
 
-enum class Terminal { Xterm, Linux, Kitty };
+enum class Terminal { Xterm, Linux, Kitty, Nordic, KittyNordic };  // Nordic: code page 865
 
 struct Case {
     std::string bytes;
@@ -31,9 +31,18 @@ KeyEvent digit(PcKey k) { return key(k, 0, KeyAction::Stroke, KeypadUse::Digit);
 constexpr uint8_t S = ShiftBit, C = CtrlBit, A = AltBit;
 
 KeyDecoder decoderFor(Terminal t) {
-    KeyDecoder d({.linuxConsole = t == Terminal::Linux});
-    d.setKittyEvents(t == Terminal::Kitty);
+    bool nordic = t == Terminal::Nordic || t == Terminal::KittyNordic;
+    KeyDecoder d({.linuxConsole = t == Terminal::Linux}, nordic ? CodePage::Cp865 : CodePage::Cp437);
+    d.setKittyEvents(t == Terminal::Kitty || t == Terminal::KittyNordic);
     return d;
+}
+
+// Alt held, the code's decimal digits on the keypad, Alt released.
+std::vector<KeyEvent> altKeypad(const char* digits) {
+    std::vector<KeyEvent> events = {press(PcKey::LeftAlt, AltBit)};
+    for (const char* d = digits; *d; ++d) events.push_back(key(PcKey(int(PcKey::Keypad0) + (*d - '0')), AltBit));
+    events.push_back(release(PcKey::LeftAlt));
+    return events;
 }
 
 std::string show(const std::vector<KeyEvent>& events) {
@@ -102,9 +111,29 @@ TEST(KeyDecoder, CharactersByPositionOnTheUsLayout) {
         {"/", {key(PcKey::Slash)}},
         {"?", {key(PcKey::Slash, S)}},
         {"ab1", {key(PcKey::A), key(PcKey::B), key(PcKey::Digit1)}},
-        // A character beyond ASCII has no key of the US layout.
-        {"\xc3\xa9", {}},
-        {"x\xe2\x94\x80y", {key(PcKey::X), key(PcKey::Y)}},
+    });
+}
+
+TEST(KeyDecoder, CharactersBeyondAsciiAreTypedWithAltAndTheKeypad) {
+    std::vector<KeyEvent> boxLine = altKeypad("196");
+    std::vector<KeyEvent> around = {key(PcKey::X)};
+    around.insert(around.end(), boxLine.begin(), boxLine.end());
+    around.push_back(key(PcKey::Y));
+    runCases({
+        {"\xc3\xa6", altKeypad("145")},                        // ae: 0x91 in both code pages
+        {"\xc3\x86", altKeypad("146")},                        // AE
+        {"\xc3\xb8", altKeypad("155"), Terminal::Nordic},      // o with stroke: 0x9B in code page 865
+        {"\xc3\xb8", {}},                                     // ... and not in 437
+        {"\xc2\xa2", altKeypad("155")},                        // the cent sign is 437's 0x9B
+        {"\xe2\x98\xba", altKeypad("1")},                      // white smiling face
+        {"x\xe2\x94\x80y", around},                             // a box line pasted among letters
+        {"\xe4\xb8\xad", {}},                                  // not in the code page: nothing
+        // kitty: a layout's own letter types that letter; with Alt it is the physical key.
+        {"\x1b[230::39u", altKeypad("145"), Terminal::KittyNordic},
+        {"\x1b[230::39;1:3u", {}, Terminal::KittyNordic},
+        {"\x1b[230:198:39;2u", altKeypad("146"), Terminal::KittyNordic},
+        {"\x1b[248::59u", altKeypad("155"), Terminal::KittyNordic},
+        {"\x1b[230::39;3u", {press(PcKey::Quote, AltBit)}, Terminal::KittyNordic},
     });
 }
 

@@ -87,6 +87,12 @@ TEST(ScanCodeEncoder, EventsBecomeSet1Codes) {
         {"a keypad cursor key with Num Lock off", {{stroke(PcKey::Keypad7, 0, KeypadUse::Cursor), "47 C7"}}},
         {"Alt with a keypad digit (character entry): no Shift",
          {{stroke(PcKey::Keypad6, A, KeypadUse::Digit), "38 4D CD B8"}}},
+        {"a character by its code: Alt held over the keypad digits",
+         {{press(PcKey::LeftAlt, A), "38"},
+          {stroke(PcKey::Keypad1, A), "4F CF"},
+          {stroke(PcKey::Keypad4, A), "4B CB"},
+          {stroke(PcKey::Keypad5, A), "4C CC"},
+          {release(PcKey::LeftAlt), "B8"}}},
         {"the keypad's operator keys", {{stroke(PcKey::KeypadPlus), "4E CE"}, {stroke(PcKey::KeypadDivide), "E0 35 E0 B5"}}},
     };
     for (const Case& c : cases) {

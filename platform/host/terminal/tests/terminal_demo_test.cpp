@@ -96,7 +96,7 @@ TEST_F(TerminalDemo, KeysReachTheBiosBuffer) {
         {"F1", "00 3B"},    {"F10", "00 44"},    {"F12", "00 86"},   {"S-F5", "00 58"},  {"C-F5", "00 62"},
         {"M-F1", "00 68"},  {"Up", "E0 48"},     {"Left", "E0 4B"},  {"Home", "E0 47"},  {"End", "E0 4F"},
         {"PPage", "E0 49"}, {"NPage", "E0 51"},  {"IC", "E0 52"},    {"DC", "E0 53"},    {"KP1", "31 4F"},
-        {"KP*", "2A 37"},   {"KPEnter", "0D E0"},
+        {"KP*", "2A 37"},   {"KPEnter", "0D E0"}, {"\xC3\xA6", "91 00"},  // ae, typed by its code
     };
     std::string names;
     for (const Key& k : keys) names += std::string(k.name) + " ";
