@@ -22,7 +22,6 @@
 
 namespace host::terminal {
 
-inline constexpr int KittyFlags = 1 | 2 | 4 | 8;
 inline constexpr std::string_view KittyPush = "\x1b[>15u";
 inline constexpr std::string_view KittyPop = "\x1b[<u";
 
