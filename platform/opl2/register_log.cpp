@@ -90,11 +90,14 @@ RegisterLogResult parseRegisterLog(std::string_view text) {
             case 'c':
             case 's':
                 if (n != 2 || !parseCount(w[1], count)) return fail("expected a decimal count", line);
-                now += command == 's' ? count * 72 : count;
+                if (command == 's') count *= 72;
+                if (count > MaxLogClocks - now) return fail("the log runs past 24 hours", line);
+                now += count;
                 break;
             case 'w':
                 if (n != 3 || !parseHexByte(w[1], a) || !parseHexByte(w[2], b))
                     return fail("expected a register and a value in hex", line);
+                if (108 > MaxLogClocks - now) return fail("the log runs past 24 hours", line);
                 result.log.writes.push_back(BusWrite{now, false, a});
                 result.log.writes.push_back(BusWrite{now + 24, true, b});
                 now += 108;

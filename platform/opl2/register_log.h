@@ -8,7 +8,9 @@
 //   s N                  advance by N samples (72 N clocks)
 //   w RR VV              a RR, c 24, d VV, c 84: a safely spaced write (108 clocks)
 //
-// Time starts at 0 at power-on. The log covers end time / 72 (rounded down) samples.
+// Time starts at 0 at power-on. The log covers end time / 72 (rounded down) samples. A log that
+// runs past MaxLogClocks (24 hours of chip time) is refused, so that its clocks, and the machine
+// ticks and sample counts made of them, stay far from overflowing.
 
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +21,8 @@
 namespace opl2 {
 
 class Chip;
+
+inline constexpr uint64_t MaxLogClocks = 24ull * 3600 * 3'579'545;
 
 struct BusWrite {
     uint64_t clock = 0;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/opl2/register_log.h"
 
 namespace {
@@ -56,6 +58,26 @@ TEST(RegisterLog, MalformedLineIsRefusedWithItsNumber) {
         EXPECT_EQ(r.errorLine, c.line) << c.text;
         EXPECT_FALSE(r.error.empty()) << c.text;
     }
+}
+
+TEST(RegisterLog, LogPastTwentyFourHoursIsRefused) {
+    // 24 hours of chip time exactly is accepted; a clock, a sample or a write more is not, and
+    // many large counts do not wrap the time around to a small value.
+    const uint64_t day = opl2::MaxLogClocks;
+    const std::string exact = "s " + std::to_string(day / 72) + "\nc " + std::to_string(day % 72) + "\n";
+    const auto ok = parseRegisterLog(exact);
+    ASSERT_TRUE(ok.ok) << ok.error;
+    EXPECT_EQ(ok.log.endClock, day);
+    for (const char* more : {"c 1\n", "s 1\n", "w 20 01\n"}) {
+        const auto r = parseRegisterLog(exact + more);
+        EXPECT_FALSE(r.ok) << more;
+        EXPECT_EQ(r.errorLine, 3) << more;
+    }
+    std::string wrapping;
+    for (int i = 0; i < 300; ++i) wrapping += "c 100000000000\n";
+    const auto r = parseRegisterLog(wrapping);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.errorLine, 4);
 }
 
 }  // namespace
