@@ -3,11 +3,16 @@
 
 #include "player/player_exit.h"
 #include "player/quiro.h"
+#include "player/render/long_options.h"
 #include "platform/host/launcher.h"
 
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    // --render, --info, --help, --version: done without the terminal, before the DOS program.
+    bool handled = false;
+    const int toolCode = render::runLongOptions(argc, argv, handled);
+    if (handled) return toolCode;
     const int code = host::runDosProgram(quiroMain, argc, argv, {.programName = "quiro"});
     // The player's screen is gone with the terminal's full-screen mode: a fatal message is said
     // again where it stays visible.

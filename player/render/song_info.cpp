@@ -1,0 +1,106 @@
+#include "player/render/song_info.h"
+
+#include "player/render/load_problem.h"
+#include "player/render/song_text.h"
+
+#include <cstring>
+
+namespace render {
+
+namespace {
+
+constexpr const char* KindNames[InstrumentKindCount] = {"melodic", "bass drum", "snare drum",
+                                                        "tom-tom", "top cymbal", "hi-hat"};
+
+bool isHscName(const std::string& path) {
+    return path.size() >= 4 && path.compare(path.size() - 4, 4, ".HSC") == 0;
+}
+
+void field(std::FILE* out, const char* label, const std::string& value) {
+    std::fprintf(out, "%-13s%s\n", label, value.c_str());
+}
+
+std::string formatLine(const SongEntry& entry, const Song& song) {
+    if (isHscName(entry.dosPath)) return "HSC song (imported)";
+    std::string line = "Quellarion song, version " + std::to_string(song.version);
+    if (song.lastError() == ErrorCode::NewerVersion)
+        line += " (newer than this player's " + std::to_string(FormatVersion) + "; read as version " +
+                std::to_string(FormatVersion) + ")";
+    return line;
+}
+
+std::string ordersLine(const Song& song) {
+    const std::string last = "lastOrder " + std::to_string(song.lastOrder);
+    if (song.lastOrder >= OrderListSize) return "0 (" + last + ": empty, pattern 0 plays alone)";
+    return std::to_string(song.lastOrder + 1) + " (" + last + ")";
+}
+
+std::string instrumentsLine(const Song& song) {
+    const int kinds = isPercussive(song.songMode) ? InstrumentKindCount : 1;
+    std::string line;
+    for (int kind = 0; kind < InstrumentKindCount; ++kind) {
+        if (kind >= kinds && song.instrumentCounts[size_t(kind)] == 0) continue;
+        if (!line.empty()) line += ", ";
+        line += std::string(KindNames[kind]) + " " + std::to_string(song.instrumentCounts[size_t(kind)]);
+    }
+    return line;
+}
+
+std::string durationLine(const RenderResult& result, uint64_t maxSeconds) {
+    if (!result.ended && result.passSamples == 0) return "nothing to play";
+    if (!result.ended) return "does not end within " + std::to_string(maxSeconds) + " s";
+    return formatDuration(result.passSamples, NativeRateHz) + " (" + std::to_string(result.passSamples) +
+           " samples at 3579545/72 Hz)";
+}
+
+}  // namespace
+
+void printSongInfo(std::FILE* out, const SongEntry& entry, const Song& song, const RenderResult& result,
+                   uint64_t maxSeconds) {
+    const bool percussive = isPercussive(song.songMode);
+    field(out, "file:", entry.displayName);
+    field(out, "format:", formatLine(entry, song));
+    field(out, "name:", songNameUtf8(song.name()));
+    field(out, "mode:", percussive ? "percussive" : "melodic");
+    field(out, "tracks:", std::to_string(tracksPerLine(percussive)));
+    field(out, "tempo:", std::to_string(song.tempo));
+    field(out, "CI speed:", std::to_string(song.ciSpeed));
+    field(out, "patterns:", std::to_string(song.patternCount));
+    field(out, "orders:", ordersLine(song));
+    field(out, "instruments:", instrumentsLine(song));
+    const char* text = song.songText();
+    field(out, "text:", text ? std::to_string(std::strlen(text)) + " characters" : "none");
+    field(out, "duration:", durationLine(result, maxSeconds));
+}
+
+int describeSongs(const ToolOptions& options, const SongSelection& selection, const ToolOutput& output) {
+    if (selection.songs.empty()) {
+        if (!selection.failed) std::fprintf(output.err, "quiro: No files found.\n");
+        return 1;
+    }
+    bool failed = selection.failed;
+    bool first = true;
+    for (const SongEntry& entry : selection.songs) {
+        SongRender session;
+        if (!session.load(entry.dosPath.c_str())) {
+            std::fprintf(output.err, "quiro: %s: %s\n", entry.displayName.c_str(),
+                         loadProblem(session.song().lastError()));
+            failed = true;
+            continue;
+        }
+        RenderResult result;
+        if (session.hasSomethingToPlay()) {
+            RenderLimits limits;
+            limits.startOrder = options.startOrder ? *options.startOrder : selection.startOrder;
+            limits.maxSamples = samplesInSeconds(options.maxSeconds);
+            result = session.run(limits, {});
+        }
+        if (!first) std::fputc('\n', output.out);
+        first = false;
+        printSongInfo(output.out, entry, session.song(), result, options.maxSeconds);
+        std::fflush(output.out);
+    }
+    return failed ? 1 : 0;
+}
+
+}  // namespace render
