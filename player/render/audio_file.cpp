@@ -2,6 +2,9 @@
 
 #include <sndfile.h>
 
+#include <cerrno>
+#include <cstring>
+
 namespace render {
 
 namespace {
@@ -12,6 +15,12 @@ int sndfileFormat(OutputFormat format) {
     case OutputFormat::Ogg: return SF_FORMAT_OGG | SF_FORMAT_VORBIS;
     default: return SF_FORMAT_WAV | SF_FORMAT_PCM_16;
     }
+}
+
+// Why a write into the file failed: the system's reason when there is one (a full disk), else
+// libsndfile's.
+std::string writeProblem(SNDFILE* file, int systemError) {
+    return std::string("cannot write: ") + (systemError != 0 ? std::strerror(systemError) : sf_strerror(file));
 }
 
 }  // namespace
@@ -60,16 +69,16 @@ bool AudioFileWriter::open(int descriptor, OutputFormat format, uint32_t rateHz,
 }
 
 bool AudioFileWriter::writeFloats(const float* samples, size_t count) {
-    if (sf_write_float(file_, samples, sf_count_t(count)) != sf_count_t(count))
-        return fail(std::string("cannot write: ") + sf_strerror(file_));
+    errno = 0;
+    if (sf_write_float(file_, samples, sf_count_t(count)) != sf_count_t(count)) return fail(writeProblem(file_, errno));
     return true;
 }
 
 bool AudioFileWriter::write(const int16_t* samples, size_t count) {
     if (!error_.empty() || !file_) return false;
     if (resampler_) return resampler_->process(samples, count) || fail("the resampler failed");
-    if (sf_write_short(file_, samples, sf_count_t(count)) != sf_count_t(count))
-        return fail(std::string("cannot write: ") + sf_strerror(file_));
+    errno = 0;
+    if (sf_write_short(file_, samples, sf_count_t(count)) != sf_count_t(count)) return fail(writeProblem(file_, errno));
     return true;
 }
 
@@ -77,9 +86,13 @@ bool AudioFileWriter::finish(std::string& error) {
     bool ok = error_.empty() && file_;
     if (ok && resampler_) ok = resampler_->finish() || fail("the resampler failed");
     if (file_) {
+        errno = 0;
         const int closed = sf_close(file_);
+        const int systemError = errno;
         file_ = nullptr;
-        if (ok && closed != 0) ok = fail(std::string("cannot complete the sound file: ") + sf_error_number(closed));
+        if (ok && closed != 0)
+            ok = fail(std::string("cannot complete the sound file: ") +
+                      (systemError != 0 ? std::strerror(systemError) : sf_error_number(closed)));
     }
     if (!ok) error = error_.empty() ? "cannot write the sound file" : error_;
     return ok;

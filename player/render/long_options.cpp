@@ -1,5 +1,6 @@
 #include "player/render/long_options.h"
 
+#include "player/render/output_file.h"
 #include "player/render/program_version.h"
 #include "player/render/render_command.h"
 #include "player/render/song_info.h"
@@ -51,6 +52,11 @@ void printUsage(std::FILE* out) { std::fputs(UsageText, out); }
 void printVersion(std::FILE* out) { std::fprintf(out, "%s version %s\n", ProgramName, ProgramVersion); }
 
 int runLongOptions(int argc, char** argv, bool& handled) {
+    if (!hasLongOption(argc, argv)) {
+        handled = false;
+        return 0;
+    }
+    removeOutputOnSignals();
     ToolOutput output;
     output.progress = ::isatty(STDERR_FILENO) == 1;
     return runLongOptions(argc, argv, handled, output);

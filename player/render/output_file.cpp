@@ -1,6 +1,7 @@
 #include "player/render/output_file.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -27,7 +28,30 @@ mode_t newFileMode() {
     return mode_t(0666) & ~mask;
 }
 
+// The temporary file being written, for the signal handler (which may only use what is
+// async-signal-safe: a fixed buffer and unlink).
+char pendingTemporary[MaxOutputPathLength + 32];
+volatile std::sig_atomic_t pendingSet = 0;
+
+void setPending(const std::string& path) {
+    pendingSet = 0;
+    if (path.empty() || path.size() >= sizeof(pendingTemporary)) return;
+    std::memcpy(pendingTemporary, path.c_str(), path.size() + 1);
+    pendingSet = 1;
+}
+
+void removePendingAndEnd(int signal) {
+    if (pendingSet) ::unlink(pendingTemporary);
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
 }  // namespace
+
+void removeOutputOnSignals() {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, removePendingAndEnd);
+    std::signal(SIGXFSZ, SIG_IGN);
+}
 
 std::string outputNameProblem(const std::string& path) {
     if (path.empty()) return "no output name";
@@ -61,6 +85,7 @@ bool OutputFile::create(const std::string& path, std::string& error) {
         return false;
     }
     temporaryPath_ = pattern;
+    setPending(temporaryPath_);
     if (::fchmod(descriptor_, newFileMode()) != 0) {
         error = systemError("cannot set the file's permissions");
         abandon();
@@ -107,6 +132,7 @@ bool OutputFile::commit(std::string& error) {
         return false;
     }
     temporaryPath_.clear();
+    setPending({});
     return true;
 }
 
@@ -115,6 +141,7 @@ void OutputFile::abandon() {
     descriptor_ = -1;
     if (!temporaryPath_.empty()) ::unlink(temporaryPath_.c_str());
     temporaryPath_.clear();
+    setPending({});
 }
 
 }  // namespace render

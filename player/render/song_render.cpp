@@ -70,12 +70,14 @@ RenderResult SongRender::run(const RenderLimits& limits, const RenderSink& sink,
     else
         engine_.startPlaying(song_, limits.startOrder, true, false);
     engine_.setStopAtEnd(true);
+    result.startSample = machine_.now() / pc::TicksPerSample;
     stopped_ = false;
     engineClock_ = pc::getVector(bios::TimerVector);
     pc::setVector(bios::TimerVector, pc::InterruptHandler{&clockWatch, this});
 
     std::array<int16_t, BlockSamples> block;
     uint64_t rendered = 0;
+    uint64_t stopSample = 0;
     std::vector<int16_t> tail;  // the samples after the stop, until they are known to be kept
     bool ok = true;
     while (ok && !stopped_ && rendered < limits.maxSamples) {
@@ -84,8 +86,8 @@ RenderResult SongRender::run(const RenderLimits& limits, const RenderSink& sink,
         const uint64_t first = rendered;
         rendered += count;
         if (stopped_) {
-            result.passSamples = std::min(rendered, (stopTime_ + pc::TicksPerSample - 1) / pc::TicksPerSample);
-            const size_t inPass = size_t(result.passSamples - first);
+            stopSample = std::min(rendered, (stopTime_ + pc::TicksPerSample - 1) / pc::TicksPerSample);
+            const size_t inPass = size_t(stopSample - first);
             ok = emit(block.data(), inPass, sink);
             tail.assign(block.begin() + std::ptrdiff_t(inPass), block.begin() + std::ptrdiff_t(count));
         } else {
@@ -99,7 +101,7 @@ RenderResult SongRender::run(const RenderLimits& limits, const RenderSink& sink,
         result.ended = true;
         // The tail: on until the chip has rested for a while, or 2 s have passed; it ends after
         // the last sample that was not at rest.
-        const uint64_t pass = result.passSamples;
+        const uint64_t pass = stopSample;
         uint64_t soundEnd = pass;
         auto scan = [&](size_t from) {
             for (size_t i = from; i < tail.size(); ++i)
@@ -117,8 +119,9 @@ RenderResult SongRender::run(const RenderLimits& limits, const RenderSink& sink,
         outputEnd = std::min(soundEnd, pass + MaxTailSamples);
         ok = emit(tail.data(), size_t(outputEnd - pass), sink);
     } else if (!stopped_) {
-        result.passSamples = rendered;
+        stopSample = rendered;
     }
+    result.passSamples = stopSample > result.startSample ? stopSample - result.startSample : 0;
 
     machine_.ports.setTrace({});
     pc::setVector(bios::TimerVector, engineClock_);

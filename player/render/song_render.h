@@ -7,11 +7,14 @@
 // Every write to the chip's ports can be captured with its exact chip clock, from the chip's
 // initialisation on: playing the capture into a fresh chip gives the same samples again.
 //
-//   machine time   0 ............ stop ........ end of output
-//   samples        the song's pass      tail: at most MaxTailSamples, cut where the chip rests
+//   machine time   0 ......... start ............ stop ........ end of output
+//                  the chip's     the song's pass     tail: at most MaxTailSamples, cut
+//                  initialisation                     where the chip rests
 //
-// The pass ends at the clock interrupt that stops the engine (the one after the line step that
-// found the end of the song); a song that has not stopped by the sample limit is cut there.
+// The output starts at power-on, so that it holds exactly what a capture of the chip's writes
+// plays back to. The pass starts when the engine has started the song and ends at the clock
+// interrupt that stops the engine (the one after the line step that found the end of the song);
+// a song that has not stopped by the sample limit is cut there.
 
 #include "engine/fm/fm_chip.h"
 #include "engine/playback/playback_engine.h"
@@ -45,8 +48,9 @@ struct RenderLimits {
 struct RenderResult {
     bool ended = false;         // the engine stopped by itself; else cut at maxSamples
     bool sinkFailed = false;    // the sample sink refused a block: the render was abandoned
-    uint64_t passSamples = 0;   // samples up to the stop (the song's duration as the engine plays it)
-    uint64_t outputSamples = 0; // samples handed to the sink: the pass and its tail
+    uint64_t startSample = 0;   // the first sample after the engine started the song
+    uint64_t passSamples = 0;   // from there to the stop: one pass as the engine plays it
+    uint64_t outputSamples = 0; // samples handed to the sink, from power-on to the end of the tail
 };
 
 // Receives the output samples at the chip's native rate; false ends the render.

@@ -1,0 +1,172 @@
+// What goes wrong is reported and skipped: songs that are missing or damaged, outputs that
+// cannot be made or written. The other songs still render, the exit code is 1, and no output is
+// left half-written, under its name or under a temporary one.
+
+#include "player/render/song_render.h"
+#include "player/render/tests/render_test_support.h"
+
+#include <sndfile.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace rendertest {
+namespace {
+
+using FailureTest = RenderTest;
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST_F(FailureTest, MissingAndDamagedSongsAmongGoodOnes) {
+    const std::string a = writeSong("a.qsg");
+    const std::string b = writeSong("b.qsg");
+    const std::string bad = writeFile("bad.qsg", "this is not a song file at all, only some text of some length");
+    makeDirectory("out");
+    const RunResult result = run({"--render=" + path("out"), a, path("missing.qsg"), bad, b});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(contains(result.err, "missing.qsg: no such song file")) << result.err;
+    EXPECT_TRUE(contains(result.err, "bad.qsg: cannot load it: not a song file, or damaged")) << result.err;
+    EXPECT_EQ(entries("out"), (std::vector<std::string>{"a.wav", "b.wav"}));
+    EXPECT_EQ(lines(result.out).size(), 2u) << result.out;  // a summary line for each song rendered
+}
+
+TEST_F(FailureTest, NothingFound) {
+    const RunResult result = run({"--render=" + path("x.wav"), path("none*.qsg")});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(contains(result.err, "no such song file")) << result.err;
+    EXPECT_EQ(entries(), std::vector<std::string>{});
+}
+
+TEST_F(FailureTest, ListFileThatCannotBeRead) {
+    const std::string a = writeSong("a.qsg");
+    std::string list = path("nolist.txt");
+    list.insert(list.begin(), '@');  // not "@" + path(): GCC 12 misreads that as an overlapping copy
+    const RunResult result = run({"--render=" + path("a.wav"), a, list});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(contains(result.err, "nolist.txt: cannot open the list file")) << result.err;
+    EXPECT_TRUE(exists("a.wav"));
+}
+
+TEST_F(FailureTest, OutputsThatCannotBeMade) {
+    const std::string song = writeSong("song.qsg");
+    makeDirectory("taken.wav");
+    const std::string longName(300, 'n');
+    struct Case {
+        std::string target;
+        std::vector<std::string> options;
+        std::string message;
+    };
+    const Case cases[] = {
+        {path("missing/out.wav"), {}, "cannot create the file"},
+        {path("taken.wav"), {"--max-seconds=1"}, ""},  // a directory: the song is written into it
+        {path("out.mp3"), {}, "unknown kind of output"},
+        {path(longName + ".wav"), {}, "name too long"},
+        {path("out.flac"), {"--rate=native"}, "only a WAV file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        std::vector<std::string> arguments{"--render=" + c.target};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        arguments.push_back(song);
+        const RunResult result = run(arguments);
+        if (c.message.empty()) {
+            EXPECT_EQ(result.exitCode, 0) << result.err;
+            continue;
+        }
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_TRUE(contains(result.err, c.message)) << result.err;
+    }
+    EXPECT_EQ(entries(), (std::vector<std::string>{"song.qsg", "taken.wav"}));
+    EXPECT_EQ(entries("taken.wav"), std::vector<std::string>{"song.wav"});
+}
+
+TEST_F(FailureTest, OutputOntoADirectoryIsRefusedAndLeavesNothing) {
+    const std::string song = writeSong("song.qsg");
+    makeDirectory("out/song.wav");
+    const RunResult result = run({"--render=" + path("out/%s.wav"), song});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(contains(result.err, "cannot give the file its name")) << result.err;
+    EXPECT_EQ(entries("out"), std::vector<std::string>{"song.wav"});
+    EXPECT_EQ(entries("out/song.wav"), std::vector<std::string>{});
+}
+
+// A file size limit makes the writes fail part-way, as a full disk does.
+class FullDisk {
+public:
+    explicit FullDisk(rlim_t bytes) {
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &previous_);
+        rlimit limit = previous_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FullDisk() {
+        setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+private:
+    rlimit previous_{};
+    void (*previousHandler_)(int) = nullptr;
+};
+
+TEST_F(FailureTest, WriteThatFailsPartWayLeavesNoFile) {
+    SongSpec spec;
+    spec.cells = chord(9);
+    const std::string song = writeSong("song.qsg", spec);
+    makeDirectory("out");
+    for (const char* name : {"song.wav", "song.flac", "song.ogg", "song.oplog", "song.vgm"}) {
+        SCOPED_TRACE(name);
+        RunResult result;
+        {
+            FullDisk disk(2048);
+            result = run({"--render=" + path("out/") + name, song});
+        }
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_TRUE(contains(result.err, std::string("out/") + name + ": ")) << result.err;
+        EXPECT_EQ(entries("out"), std::vector<std::string>{});
+        EXPECT_EQ(result.out, "");
+    }
+}
+
+TEST_F(FailureTest, SeveralSongsNeedADirectoryOrAPlaceholder) {
+    writeSong("a.qsg");
+    writeSong("b.qsg");
+    const RunResult result = run({"--render=" + path("both.wav"), path("*.qsg")});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(contains(result.err, "2 songs to render")) << result.err;
+    EXPECT_EQ(entries(), (std::vector<std::string>{"a.qsg", "b.qsg"}));
+}
+
+TEST_F(FailureTest, TwoSongsOfOneNameDoNotOverwriteEachOther) {
+    makeDirectory("first");
+    makeDirectory("second");
+    makeDirectory("out");
+    const std::string first = writeSong("first/song.qsg");
+    const std::string second = writeSong("second/song.qsg");
+    const RunResult result = run({"--render=" + path("out"), first, second});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(contains(result.err, "already written for another song")) << result.err;
+    EXPECT_EQ(entries("out"), std::vector<std::string>{"song.wav"});
+}
+
+TEST_F(FailureTest, SongThatDoesNotEndIsCutAtTheLimit) {
+    SongSpec spec;
+    spec.tempo = 31;
+    spec.ciSpeed = 1;  // one pattern lasts about two minutes
+    spec.cells = chord(3);
+    const std::string song = writeSong("long.qsg", spec);
+    const RunResult result = run({"--render=" + path("long.wav"), "--rate=native", "--max-seconds=1", song});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_TRUE(contains(result.err, "long.qsg: did not end within 1 s: cut there")) << result.err;
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path("long.wav").c_str(), SFM_READ, &info);
+    ASSERT_NE(file, nullptr);
+    sf_close(file);
+    EXPECT_EQ(uint64_t(info.frames), render::samplesInSeconds(1));
+}
+
+}  // namespace
+}  // namespace rendertest
