@@ -27,7 +27,10 @@ void openDosShell() {
         pc::InterruptsDisabled interruptsOff;
         guard.unblock(CtrlBreak);
     }
-    dos::runCommandInterpreter(run.options.shellCommand);
+    // -S= names an empty command: there is nothing to carry out (the interpreter would open an
+    // interactive session, without the hint that says how to leave it).
+    const char* command = run.options.shellCommand;
+    if (!command || *command) dos::runCommandInterpreter(command);
     {
         pc::InterruptsDisabled interruptsOff;
         guard.block(CtrlBreak);

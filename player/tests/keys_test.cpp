@@ -402,6 +402,18 @@ TEST_F(ShellTest, ACommandOnceThenAnInteractiveShellWithTheHint) {
     EXPECT_FALSE(player::guard.isInstalled());
 }
 
+TEST_F(ShellTest, AnEmptyCommandCarriesOutNothingAndTheNextShellIsInteractive) {
+    writeSong("song.qsg", slowSong());
+    // -S= gives the interpreter an empty command: nothing to do, so no interactive session
+    // opens without its "Type EXIT" hint.
+    typeAt(500, PcKey::S);
+    typeAt(600, PcKey::Escape);
+    EXPECT_EQ(runQuiro({"song", "-S="}), ScriptedEnd::Returned);
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(calls(), "[]\n") << "only the shell of the S key runs the interpreter";
+    EXPECT_NE(standardOutput.find("\nType EXIT to return to QUIRO...\n\n"), std::string::npos);
+}
+
 TEST_F(ShellTest, TheMusicPlaysOnAndTheScreenComesBack) {
     writeSong("song.qsg", slowSong());
     // Just before the interpreter starts, where the terminal would be handed back.
