@@ -60,7 +60,7 @@ void printSongInfo(std::FILE* out, const SongEntry& entry, const Song& song, con
     const bool percussive = isPercussive(song.songMode);
     field(out, "file:", entry.displayName);
     field(out, "format:", formatLine(entry, song));
-    field(out, "name:", songNameUtf8(song.name()));
+    field(out, "song name:", songNameUtf8(song.name()));
     field(out, "mode:", percussive ? "percussive" : "melodic");
     field(out, "tracks:", std::to_string(tracksPerLine(percussive)));
     field(out, "tempo:", std::to_string(song.tempo));

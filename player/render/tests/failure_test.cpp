@@ -113,9 +113,9 @@ private:
 };
 
 TEST_F(FailureTest, WriteThatFailsPartWayLeavesNoFile) {
-    SongSpec spec;
-    spec.cells = chord(9);
-    const std::string song = writeSong("song.qsg", spec);
+    SongPlan plan;
+    plan.cells = chord(9);
+    const std::string song = writeSong("song.qsg", plan);
     makeDirectory("out");
     for (const char* name : {"song.wav", "song.flac", "song.ogg", "song.oplog", "song.vgm"}) {
         SCOPED_TRACE(name);
@@ -153,11 +153,11 @@ TEST_F(FailureTest, TwoSongsOfOneNameDoNotOverwriteEachOther) {
 }
 
 TEST_F(FailureTest, SongThatDoesNotEndIsCutAtTheLimit) {
-    SongSpec spec;
-    spec.tempo = 31;
-    spec.ciSpeed = 1;  // one pattern lasts about two minutes
-    spec.cells = chord(3);
-    const std::string song = writeSong("long.qsg", spec);
+    SongPlan plan;
+    plan.tempo = 31;
+    plan.ciSpeed = 1;  // one pattern lasts about two minutes
+    plan.cells = chord(3);
+    const std::string song = writeSong("long.qsg", plan);
     const RunResult result = run({"--render=" + path("long.wav"), "--rate=native", "--max-seconds=1", song});
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_TRUE(contains(result.err, "long.qsg: did not end within 1 s: cut there")) << result.err;

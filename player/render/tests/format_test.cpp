@@ -112,10 +112,10 @@ std::vector<std::u16string> gd3Texts(const std::vector<uint8_t>& bytes, size_t a
 class FormatTest : public RenderTest {
 protected:
     void SetUp() override {
-        SongSpec spec;
-        spec.name = "Nine voices";
-        spec.cells = chord(9);
-        song_ = writeSong("nine.qsg", spec);
+        SongPlan plan;
+        plan.name = "Nine voices";
+        plan.cells = chord(9);
+        song_ = writeSong("nine.qsg", plan);
     }
 
     // Renders the song into `name`; true when quiro said it worked.

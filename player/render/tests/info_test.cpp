@@ -26,15 +26,15 @@ std::string fieldValue(const std::string& text, const std::string& label) {
 double tickSamples(int ciSpeed) { return double(65536 / ciSpeed + 1) / 24.0; }
 
 TEST_F(InfoTest, MelodicSongFields) {
-    SongSpec spec;
-    spec.name = "Fjord \x9B\x9D";  // code page 865: small and capital o with stroke
-    spec.tempo = 2;
-    spec.ciSpeed = 6;
-    spec.text = "Twelve chars";
-    spec.patternCount = 3;
-    spec.orders = {0, 2, 1, 2};
-    spec.instruments = 5;
-    const std::string song = writeSong("fjord.qsg", spec);
+    SongPlan plan;
+    plan.name = "Fjord \x9B\x9D";  // code page 865: small and capital o with stroke
+    plan.tempo = 2;
+    plan.ciSpeed = 6;
+    plan.text = "Twelve chars";
+    plan.patternCount = 3;
+    plan.orders = {0, 2, 1, 2};
+    plan.instruments = 5;
+    const std::string song = writeSong("fjord.qsg", plan);
 
     const RunResult result = run({"--info", song});
     ASSERT_EQ(result.exitCode, 0) << result.err;
@@ -42,7 +42,7 @@ TEST_F(InfoTest, MelodicSongFields) {
     const std::string& out = result.out;
     EXPECT_EQ(fieldValue(out, "file:"), song);
     EXPECT_EQ(fieldValue(out, "format:"), "Quellarion song, version 8");
-    EXPECT_EQ(fieldValue(out, "name:"), "Fjord \xC3\xB8\xC3\x98");
+    EXPECT_EQ(fieldValue(out, "song name:"), "Fjord \xC3\xB8\xC3\x98");
     EXPECT_EQ(fieldValue(out, "mode:"), "melodic");
     EXPECT_EQ(fieldValue(out, "tracks:"), "9");
     EXPECT_EQ(fieldValue(out, "tempo:"), "2");
@@ -55,10 +55,10 @@ TEST_F(InfoTest, MelodicSongFields) {
 }
 
 TEST_F(InfoTest, PercussiveSongFields) {
-    SongSpec spec;
-    spec.percussive = true;
-    spec.instruments = 3;
-    const std::string song = writeSong("drums.qsg", spec);
+    SongPlan plan;
+    plan.percussive = true;
+    plan.instruments = 3;
+    const std::string song = writeSong("drums.qsg", plan);
     const RunResult result = run({"--info", song});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(fieldValue(result.out, "mode:"), "percussive");
@@ -87,11 +87,11 @@ TEST_F(InfoTest, DurationIsOnePassFromTheStartOrder) {
         {{0, 0, 0}, 0, 8, {"-O2"}, 64},
     };
     for (const Case& c : cases) {
-        SongSpec spec;
-        spec.orders = c.orders;
-        spec.tempo = c.tempo;
-        spec.ciSpeed = c.ciSpeed;
-        const std::string song = writeSong("timed.qsg", spec);
+        SongPlan plan;
+        plan.orders = c.orders;
+        plan.tempo = c.tempo;
+        plan.ciSpeed = c.ciSpeed;
+        const std::string song = writeSong("timed.qsg", plan);
         std::vector<std::string> arguments{"--info"};
         arguments.insert(arguments.end(), c.options.begin(), c.options.end());
         arguments.push_back(song);
@@ -111,10 +111,10 @@ TEST_F(InfoTest, DurationIsOnePassFromTheStartOrder) {
 TEST_F(InfoTest, SongThatJumpsBackEndsAtTheJump) {
     // An order jump (effect B) back to the first order, taken at the end of its pattern: the
     // engine counts that as the song's end, so one pattern of the four orders plays.
-    SongSpec spec;
-    spec.orders = {0, 0, 0, 0};
-    spec.cells = {{0, 10, 0, {0, 0x0B, 0x00}}};
-    const std::string song = writeSong("jump.qsg", spec);
+    SongPlan plan;
+    plan.orders = {0, 0, 0, 0};
+    plan.cells = {{0, 10, 0, {0, 0x0B, 0x00}}};
+    const std::string song = writeSong("jump.qsg", plan);
     const RunResult result = run({"--info", song});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     unsigned long long samples = 0;

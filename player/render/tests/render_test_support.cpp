@@ -73,40 +73,40 @@ RenderTest::~RenderTest() {
     std::filesystem::remove_all(folder_, ignored);
 }
 
-std::string RenderTest::writeSong(const std::string& name, const SongSpec& spec) {
+std::string RenderTest::writeSong(const std::string& name, const SongPlan& plan) {
     Song song;
-    song.songMode = spec.percussive ? SongMode::Percussive : SongMode::Melodic;
-    song.tempo = uint16_t(spec.tempo);
-    song.ciSpeed = uint16_t(spec.ciSpeed);
-    song.instrumentCounts[0] = uint8_t(spec.instruments);
-    song.instruments[0] = instrumentArray(TestInstrument, spec.instruments);
-    if (spec.percussive) {
-        song.instrumentCounts[1] = uint8_t(spec.instruments);
-        song.instruments[1] = instrumentArray(TestBassDrum, spec.instruments);
+    song.songMode = plan.percussive ? SongMode::Percussive : SongMode::Melodic;
+    song.tempo = uint16_t(plan.tempo);
+    song.ciSpeed = uint16_t(plan.ciSpeed);
+    song.instrumentCounts[0] = uint8_t(plan.instruments);
+    song.instruments[0] = instrumentArray(TestInstrument, plan.instruments);
+    if (plan.percussive) {
+        song.instrumentCounts[1] = uint8_t(plan.instruments);
+        song.instruments[1] = instrumentArray(TestBassDrum, plan.instruments);
         for (size_t kind = 2; kind < InstrumentKindCount; ++kind) {
-            song.instrumentCounts[kind] = uint8_t(spec.instruments);
-            song.instruments[kind] = instrumentArray(TestDrum, spec.instruments);
+            song.instrumentCounts[kind] = uint8_t(plan.instruments);
+            song.instruments[kind] = instrumentArray(TestDrum, plan.instruments);
         }
     }
-    for (int p = 0; p < spec.patternCount; ++p) {
+    for (int p = 0; p < plan.patternCount; ++p) {
         Pattern pattern{};
-        for (const Cell& cell : spec.cells) {
+        for (const Cell& cell : plan.cells) {
             if (cell.pattern != p) continue;
-            const size_t offset = entryOffset(spec.percussive, cell.line, cell.track);
-            std::memcpy(pattern.bytes + offset, cell.bytes, size_t(entryWidth(spec.percussive, cell.track)));
+            const size_t offset = entryOffset(plan.percussive, cell.line, cell.track);
+            std::memcpy(pattern.bytes + offset, cell.bytes, size_t(entryWidth(plan.percussive, cell.track)));
         }
         EXPECT_NE(song.packPattern(p, pattern.bytes, true), 0);
     }
-    song.patternCount = uint8_t(spec.patternCount);
+    song.patternCount = uint8_t(plan.patternCount);
     song.orders.fill(OrderEnd);
-    std::copy(spec.orders.begin(), spec.orders.end(), song.orders.begin());
+    std::copy(plan.orders.begin(), plan.orders.end(), song.orders.begin());
     song.lastOrder = computeLastOrder(song.orders);
     char songName[SongNameLength + 1] = {};
-    std::strncpy(songName, spec.name.c_str(), SongNameLength);
+    std::strncpy(songName, plan.name.c_str(), SongNameLength);
     song.setName(songName);
-    if (spec.text) {
-        auto* text = static_cast<char*>(dos::farAllocate(spec.text->size() + 1));
-        std::memcpy(text, spec.text->c_str(), spec.text->size() + 1);
+    if (plan.text) {
+        auto* text = static_cast<char*>(dos::farAllocate(plan.text->size() + 1));
+        std::memcpy(text, plan.text->c_str(), plan.text->size() + 1);
         song.SongFields::songText = text;
     }
     const std::string file = path(name);

@@ -22,7 +22,7 @@ struct Cell {
 
 constexpr uint8_t note(int name, int octave) { return uint8_t(name << 4 | octave); }
 
-struct SongSpec {
+struct SongPlan {
     bool percussive = false;
     int tempo = 0;
     int ciSpeed = 8;
@@ -51,7 +51,7 @@ protected:
 
     // The host path of an entry of the scratch folder.
     std::string path(const std::string& name) const { return folder_ + "/" + name; }
-    std::string writeSong(const std::string& name, const SongSpec& spec = {});
+    std::string writeSong(const std::string& name, const SongPlan& plan = {});
     std::string writeFile(const std::string& name, const std::string& contents);
     void makeDirectory(const std::string& name);
     bool exists(const std::string& name) const;
