@@ -10,6 +10,10 @@
 #include <csignal>
 #include <sys/resource.h>
 
+// libsndfile 1.2.0 leaves its Vorbis encoder's state behind when a write into an Ogg file
+// fails; the leak checker of sanitizer builds is told so (the hook does nothing elsewhere).
+extern "C" const char* __lsan_default_suppressions() { return "leak:libvorbis.so\nleak:libogg.so\n"; }
+
 namespace rendertest {
 namespace {
 
