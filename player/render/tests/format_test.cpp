@@ -7,6 +7,7 @@
 #include "player/render/song_render.h"
 #include "player/render/tests/render_test_support.h"
 #include "player/render/vgm_file.h"
+#include "platform/dos/drive.h"
 #include "platform/opl2/opl2.h"
 #include "platform/opl2/register_log.h"
 
@@ -141,28 +142,38 @@ protected:
 };
 
 TEST_F(FormatTest, RegisterLogPlaysBackIntoTheSamplesOfTheNativeWav) {
-    ASSERT_TRUE(render("song.oplog"));
-    ASSERT_TRUE(render("native.wav", {"--rate=native"}));
+    SongPlan drums;
+    drums.percussive = true;
+    drums.cells = chord(6);
+    for (int track = 6; track < 11; ++track)
+        for (int line = track - 6; line < 64; line += 8) drums.cells.push_back({0, line, track, {PercussionHit, 0}});
+    const std::string songs[] = {song_, writeSong("drums.qsg", drums)};
+    for (const std::string& song : songs) {
+        SCOPED_TRACE(song);
+        song_ = song;
+        ASSERT_TRUE(render("song.oplog"));
+        ASSERT_TRUE(render("native.wav", {"--rate=native"}));
 
-    const SoundFile wav = readSoundFile(path("native.wav"));
-    ASSERT_TRUE(wav.opened);
-    EXPECT_EQ(wav.format, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
-    EXPECT_EQ(wav.rate, 49716);
-    EXPECT_EQ(wav.channels, 1);
+        const SoundFile wav = readSoundFile(path("native.wav"));
+        ASSERT_TRUE(wav.opened);
+        EXPECT_EQ(wav.format, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+        EXPECT_EQ(wav.rate, 49716);
+        EXPECT_EQ(wav.channels, 1);
 
-    const opl2::RegisterLog log = registerLog("song.oplog");
-    ASSERT_GT(log.writes.size(), 100u);
-    // The log starts with the chip's initialisation: the timer test of the detection.
-    EXPECT_FALSE(log.writes[0].data);
-    EXPECT_EQ(log.writes[0].value, 0x04);
+        const opl2::RegisterLog log = registerLog("song.oplog");
+        ASSERT_GT(log.writes.size(), 100u);
+        // The log starts with the chip's initialisation: the timer test of the detection.
+        EXPECT_FALSE(log.writes[0].data);
+        EXPECT_EQ(log.writes[0].value, 0x04);
 
-    opl2::Chip chip;
-    std::vector<int16_t> replayed;
-    opl2::renderRegisterLog(log, chip, replayed);
-    ASSERT_EQ(int64_t(replayed.size()), wav.frames);
-    EXPECT_TRUE(replayed == wav.samples) << "the log does not reproduce the render";
-    const bool sounds = std::any_of(wav.samples.begin(), wav.samples.end(), [](int16_t s) { return s > 1000; });
-    EXPECT_TRUE(sounds) << "the song's chord should be heard";
+        opl2::Chip chip;
+        std::vector<int16_t> replayed;
+        opl2::renderRegisterLog(log, chip, replayed);
+        ASSERT_EQ(int64_t(replayed.size()), wav.frames);
+        EXPECT_TRUE(replayed == wav.samples) << "the log does not reproduce the render";
+        const bool sounds = std::any_of(wav.samples.begin(), wav.samples.end(), [](int16_t s) { return s > 1000; });
+        EXPECT_TRUE(sounds) << "the song's notes should be heard";
+    }
 }
 
 TEST_F(FormatTest, SoundFilesHaveTheirFormatRateAndLength) {
@@ -247,6 +258,36 @@ TEST_F(FormatTest, VgmHeaderCommandsAndTagAgreeWithTheRegisterLog) {
     EXPECT_EQ(problem, "");
     ASSERT_EQ(texts.size(), 11u);
     EXPECT_TRUE(texts[0] == u"Nine voices");
+}
+
+}  // namespace
+}  // namespace rendertest
+
+namespace rendertest {
+namespace {
+
+using TailTest = RenderTest;
+
+// The engine's stop silences the chip at once: the tail is a few milliseconds of release, not
+// the 2 s it may take at most, and it ends with the last sample that was not at rest.
+TEST_F(TailTest, EndsSoonAfterTheStop) {
+    SongPlan plan;
+    plan.cells = {{0, 0, 0, {note(1, 4), 0, 0}}, {0, 0, 1, {note(5, 4), 0, 0}}};  // held to the end
+    const std::string song = writeSong("held.qsg", plan);
+    render::SongRender session;
+    ASSERT_TRUE(session.load(dos::dosPathFromHost(song).c_str()));
+    std::vector<int16_t> samples;
+    const render::RenderResult result = session.run({}, [&](const int16_t* block, size_t count) {
+        samples.insert(samples.end(), block, block + count);
+        return true;
+    });
+    ASSERT_TRUE(result.ended);
+    EXPECT_EQ(samples.size(), result.outputSamples);
+    const uint64_t stop = result.startSample + result.passSamples;
+    ASSERT_GT(result.outputSamples, stop);
+    EXPECT_LT(result.outputSamples - stop, uint64_t(render::NativeRateHz * 0.05));
+    EXPECT_GT(std::abs(samples[stop - 100]), 100) << "the notes sound until the stop";
+    EXPECT_FALSE(samples.back() == 0 || samples.back() == -1);
 }
 
 }  // namespace
