@@ -11,7 +11,8 @@ namespace render {
 namespace {
 
 constexpr size_t BlockSamples = 1024;
-// An order list without an end marker before entry 128 counts as empty (as the player sees it).
+// A lastOrder above this is the mark of an empty order list (0xFF); the player then plays
+// pattern 0 alone, in pattern mode.
 constexpr uint8_t LastPossibleOrder = 128;
 
 // The chip at rest outputs 0 or -1.
@@ -31,6 +32,8 @@ bool SongRender::load(const char* dosPath) {
 
 bool SongRender::hasSomethingToPlay() const { return song_.lastOrder <= LastPossibleOrder || song_.patternCount > 0; }
 
+// In front of the engine's clock handler: notes the time of the interrupt in which the engine
+// stopped itself at the song's end.
 void SongRender::clockWatch(void* context) {
     auto* self = static_cast<SongRender*>(context);
     const pc::Ticks start = self->machine_.now();
