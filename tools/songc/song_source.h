@@ -32,15 +32,16 @@
 //     feedback 5 connection fm finetune 0
 //   end
 //
-// Kinds and their lines: `melodic` (op1, op2 and the channel line), `bass-drum` (op1 and op2),
-// `snare-drum`, `tom-tom`, `top-cymbal`, `hi-hat` (one `op` line). op1 is the modulator, op2 the
-// carrier. Every field is optional and 0 (off) when left out; each register bit field has a name:
+// Kinds and their lines: `melodic` (op1 and op2, and a channel line if wanted), `bass-drum` (op1
+// and op2), `snare-drum`, `tom-tom`, `top-cymbal`, `hi-hat` (one `op` line). op1 is the modulator,
+// op2 the carrier. Every field is optional and 0 (off) when left out; each register bit field has
+// a name:
 //
 //   register  field       values  meaning
 //   0x20      tremolo     on/off  amplitude modulation (bit 7)
 //             vibrato     on/off  frequency modulation (bit 6)
 //             sustained   on/off  hold the sustain level until the note is released (bit 5);
-//                                 off: decay on into the release at once
+//                                 off: after the decay the sound goes on into its release
 //             ksr         on/off  envelope faster for higher notes (bit 4)
 //             multi       0..15   frequency multiplier (0 = one half)
 //   0x40      ksl         0..3    key-scale level, the register's two bits as they stand
@@ -73,6 +74,10 @@
 // Order list: `order` lines with the pattern numbers (hexadecimal) in playing order; several
 // lines are joined. At most 127 entries, every pattern named must be defined. Patterns that are
 // defined but not ordered are kept; numbers left free below the highest are empty patterns.
+//
+// Every instrument that a cell or track-instruments names must be defined, and every track that
+// plays a note or a hit needs at least one instrument of its kind. The song name is empty and the
+// song has no text unless the header gives them.
 
 #include "engine/song/song.h"
 
