@@ -14,7 +14,13 @@ cmake --build "$build_dir" -j "$jobs"
 
 case "$what" in
   demo)
-    exec "$build_dir/bin/quell-selfcheck"
+    if [ -t 0 ] && [ -t 1 ]; then
+      exec "$build_dir/bin/quiro" demo/ODE.QSG demo/GROOVE.QSG
+    fi
+    # Not in a terminal: render the songs instead, so that they can be heard anyway.
+    mkdir -p "$build_dir/demo"
+    "$build_dir/bin/quiro" --render="$build_dir/demo/%s.wav" demo/ODE.QSG demo/GROOVE.QSG
+    echo "Not a terminal: the demo songs were rendered to $build_dir/demo/ instead."
     ;;
   test)
     cd "$build_dir"
