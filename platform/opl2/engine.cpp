@@ -56,6 +56,7 @@ void Engine::reset() {
     nextRefreshSample_ = 0;
     allAtRest_ = false;
     anyKey_ = false;
+    initLanes();
 }
 
 Engine::SampleGlobals Engine::globalsOf(uint64_t n) {

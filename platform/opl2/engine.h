@@ -60,13 +60,8 @@ public:
         int16_t output = 0;
         // Derived.
         uint32_t step = 0;          // phase step at this vibrato position (19-bit units)
-        const int16_t* wave = nullptr;  // waveform table (fast_tables.h)
         int16_t scaledLevel = 0;    // KSL + 4 TL, envelope units
         int16_t attenuation = 0;    // scaledLevel + tremolo (with AM) of this sample
-        uint16_t decayTarget = 0;   // in decay: sustain level << 4, to compare with level & 0x1F0
-        uint8_t rateNow = 0;        // rate index of the current envelope state
-        bool steady = false;        // decay or sustain with the key on, or release with it off
-        bool restable = false;      // release with the key off: at rest once at level 511
         bool tremolo = false;       // AM
         bool key = false;           // key input (KEY-ON or rhythm key), without CSM
         bool instantAttack = false; // H = 15 at a key-on: the level jumps to 0
@@ -98,25 +93,49 @@ private:
         int32_t heardMask = 0;       // -1 when the modulator is heard (CNT = 1)
         uint32_t modulationMask = 0; // 1023 when the modulator modulates the carrier (CNT = 0)
     };
-    struct FastGlobals {
-        const uint8_t* increment = nullptr;  // increment size by rate index
-        const uint8_t* add = nullptr;        // level added outside attack by rate index
-        int hiHatNoise = 0, snareNoise = 0;
+    // The one-pass state of the eighteen slots in 16-bit lanes (32-bit for the phases): lanes
+    // 0-8 hold the modulators of channels 0-8, lanes 16-24 their carriers; the others are
+    // padding that stays silent. Loaded from the operators at the start of a run of one-pass
+    // samples and stored back at its end.
+    struct alignas(16) Lanes {
+        static constexpr int Count = 32;
+        int16_t level[Count];        // L before this sample's step
+        int16_t attenuation[Count];  // KSL + TL + tremolo
+        int16_t decayTarget[Count];  // SL << 4 in decay, else -1
+        uint16_t fastPattern[Count]; // H >= 12: increment size per (parity, low), 2 bits each
+        uint16_t slowPattern[Count]; // H < 12: increment 1 per envelope-timer shift, at parity 1
+        int16_t waveBase[Count];     // waveform * 1024
+        int16_t weight[Count];       // factor of the value in the total (0, 1, 2)
+        int16_t muted[Count];        // -1: adds nothing this sample
+        int16_t output[Count];       // value of this sample
+        uint32_t phase[Count], step[Count];
+        int16_t history1[16], history2[16];  // per channel: modulator values of the two previous samples
+        int16_t feedbackFactor[16];  // 2^(7 + FB): mulhi by it shifts the history sum by 9 - FB
+        int16_t feedbackMask[16];    // 1023 with FB != 0 (and no rhythm slot)
+        int16_t modulationMask[16];  // 1023 when the modulator modulates the carrier
+        uint8_t state[Count], rateNow[Count], sustainTarget[Count];
+        bool key[Count], instantAttack[Count];
+        std::array<uint8_t, 4> rate[Count];
+        uint32_t steady = 0;         // lanes in decay or sustain with the key on, or release with it off
+        int32_t carry = 0;           // what slots 15-17 add to the next sample's total
     };
 
     bool canRenderInOnePass();
     bool silentSampleAllowed() const;
     void refreshCaches();
     void refreshSlot(int slot);
-    int32_t runSampleOnePass();
     size_t renderOnePass(int16_t* out, uint64_t limit);
+    void initLanes();
+    void loadLanes();
+    void storeLanes();
+    void setLaneState(int lane, EnvelopeState state);
+    template <bool Rhythm>
+    size_t runLanes(int16_t* out, uint64_t end);
+    template <bool Rhythm>
+    int32_t laneSample();
     void runSilentSample();
     uint64_t runSilentSamples(uint64_t count);
     void refreshTremolo();
-    template <int Channel>
-    int32_t runMelodicChannel(const FastGlobals& g);
-    template <bool Rhythm>
-    int32_t runSampleOnePassIn();
     void markDirty(const RegisterEvent& e);
 
     SampleGlobals globalsOf(uint64_t n);
@@ -153,6 +172,7 @@ private:
     uint64_t nextRefreshSample_ = 0;            // first sample that needs refreshCaches()
     bool allAtRest_ = false;         // the last one-pass sample found every slot at rest
     bool anyKey_ = false;            // some slot's cached key input is on
+    Lanes lanes_;
     bool cycleByCycle_ = false;
 };
 

@@ -62,6 +62,58 @@ inline constexpr std::array<IncrementTable, TimerStates> AddTables = [] {
     return tables;
 }();
 
+// The same increments as two 16-bit patterns per rate index, for computing them in lanes.
+// Rates with H >= 12 depend only on the timer's parity and low bits: FastPatterns holds the
+// size at (parity * 4 + low) in 2 bits each. Rates with H < 12 step by 1 or not at all, only at
+// parity 1, depending on the shift: SlowPatterns has bit `shift` set where they step.
+inline constexpr std::array<uint16_t, 65> FastPatterns = [] {
+    std::array<uint16_t, 65> p{};
+    for (int h = 12; h < 16; ++h)
+        for (int klow = 0; klow < 4; ++klow)
+            for (int i = 0; i < 8; ++i) {
+                EnvelopeTimer t;
+                t.parity = static_cast<uint8_t>(i >> 2);
+                t.low = static_cast<uint8_t>(i & 3);
+                p[static_cast<size_t>(h * 4 + klow)] =
+                    static_cast<uint16_t>(p[static_cast<size_t>(h * 4 + klow)] | envelopeIncrement(h, klow, t) << (2 * i));
+            }
+    return p;
+}();
+inline constexpr std::array<uint16_t, 65> SlowPatterns = [] {
+    std::array<uint16_t, 65> p{};
+    for (int h = 1; h < 12; ++h)
+        for (int klow = 0; klow < 4; ++klow)
+            for (int s = 0; s < 14; ++s) {
+                EnvelopeTimer t;
+                t.parity = 1;
+                t.shift = static_cast<uint8_t>(s);
+                p[static_cast<size_t>(h * 4 + klow)] =
+                    static_cast<uint16_t>(p[static_cast<size_t>(h * 4 + klow)] | envelopeIncrement(h, klow, t) << s);
+            }
+    return p;
+}();
+
+// The level added outside attack as the lanes compute it from the patterns.
+inline constexpr int patternAdd(size_t rate, const EnvelopeTimer& t) {
+    const int fast = (FastPatterns[rate] >> (2 * (t.parity * 4 + t.low))) & 3;
+    const int slow = (SlowPatterns[rate] >> t.shift) & t.parity;
+    return fast + (fast == 3 ? 1 : 0) + slow;
+}
+
+static_assert([] {
+    for (int p = 0; p < 2; ++p)
+        for (int s = 0; s < 14; ++s)
+            for (int l = 0; l < 4; ++l) {
+                EnvelopeTimer t;
+                t.parity = static_cast<uint8_t>(p);
+                t.shift = static_cast<uint8_t>(s);
+                t.low = static_cast<uint8_t>(l);
+                for (size_t r = 0; r < 65; ++r)
+                    if (patternAdd(r, t) != AddTables[static_cast<size_t>(timerStateIndex(t))][r]) return false;
+            }
+    return true;
+}());
+
 // Waveform tables: entry = LOGSIN of the quarter-wave index (4.8 log units) in bits 12-0, and
 // negative (bits 15-13 set) in the negative half of the sine; the silent parts hold 3072, which
 // the exponent table turns into 0.
@@ -80,6 +132,13 @@ inline constexpr std::array<std::array<int16_t, 1024>, 4> WaveTables = [] {
             if (ws == 0 && secondHalf) e = static_cast<uint16_t>(e | WaveNegative);
             w[static_cast<size_t>(ws)][static_cast<size_t>(p)] = static_cast<int16_t>(e);
         }
+    return w;
+}();
+
+// The four waveform tables one after the other (waveform * 1024 + lookup phase).
+inline constexpr std::array<int16_t, 4096> WaveFlat = [] {
+    std::array<int16_t, 4096> w{};
+    for (size_t i = 0; i < w.size(); ++i) w[i] = WaveTables[i >> 10][i & 1023];
     return w;
 }();
 

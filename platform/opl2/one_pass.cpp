@@ -4,6 +4,8 @@
 
 #include "platform/opl2/engine.h"
 
+#include <emmintrin.h>
+
 #include <cstring>
 #include "platform/opl2/dac.h"
 #include "platform/opl2/fast_tables.h"
@@ -80,7 +82,6 @@ void Engine::refreshSlot(int slot) {
     c.tremolo = field::tremolo(r20);
     c.attenuation = static_cast<int16_t>(c.scaledLevel + (c.tremolo ? cachedTremolo_ : 0));
     c.waveform = static_cast<uint8_t>(field::waveform(registers_.operatorByte(slot, OpWaveform)));
-    c.wave = WaveTables[c.waveform].data();
     c.key = field::keyOn(rB0) || (registers_.rhythmMode() && (registers_.rhythmByte() & RhythmKey[slot]));
     const int f = field::vibrato(r20) ? vibratedFnum(fnum, cachedVibrato_, registers_.vibratoDeep()) : fnum;
     c.step = phaseStep(f, block, field::multiple(r20));
@@ -93,16 +94,6 @@ void Engine::refreshSlot(int slot) {
     channels_[ch].additive = cc.additive;  // what the modulator reads from now on
     cc.heardMask = cc.additive ? -1 : 0;
     cc.modulationMask = cc.additive ? 0 : 0x3FF;
-}
-
-// The fields that follow the envelope state.
-OPL2_INLINE void setState(Engine::Operator& op, EnvelopeState state) {
-    op.state = state;
-    op.rateNow = op.rate[static_cast<int>(state)];
-    op.decayTarget = state == EnvelopeState::Decay ? static_cast<uint16_t>(op.sustainTarget << 4) : 0xFFFF;
-    const bool release = state == EnvelopeState::Release;
-    op.restable = release && !op.key;
-    op.steady = state != EnvelopeState::Attack && release != op.key;
 }
 
 void Engine::refreshTremolo() {
@@ -125,27 +116,21 @@ void Engine::refreshCaches() {
             if (field::vibrato(registers_.operatorByte(s, OpAmVibEgtKsrMult))) dirtySlots_ |= 1u << s;
     }
     if (stateFieldsStale_) {
-        for (Operator& op : operators_) {
-            op.phase &= PhaseMask;
-            setState(op, op.state);
-        }
+        for (Operator& op : operators_) op.phase &= PhaseMask;
         for (int ch = 0; ch < ChannelCount; ++ch) channels_[ch].additive = channelCache_[ch].additive;
         stateFieldsStale_ = false;
     }
-    if (dirtySlots_ == 0) return;
-    if (dirtySlots_ == 0x3FFFF) {  // DAM may have changed
-        cachedTremoloBlock_ = UINT64_MAX;
-        cachedTremolo_ = -1;
-        refreshTremolo();
+    if (dirtySlots_ != 0) {
+        if (dirtySlots_ == 0x3FFFF) {  // DAM may have changed
+            cachedTremoloBlock_ = UINT64_MAX;
+            cachedTremolo_ = -1;
+            refreshTremolo();
+        }
+        for (uint32_t d = dirtySlots_; d != 0; d &= d - 1) refreshSlot(__builtin_ctz(d));
+        dirtySlots_ = 0;
+        anyKey_ = false;
+        for (const Operator& c : operators_) anyKey_ = anyKey_ || c.key;
     }
-    for (uint32_t d = dirtySlots_; d != 0; d &= d - 1) {
-        const int slot = __builtin_ctz(d);
-        refreshSlot(slot);
-        setState(operators_[slot], operators_[slot].state);
-    }
-    dirtySlots_ = 0;
-    anyKey_ = false;
-    for (const Operator& c : operators_) anyKey_ = anyKey_ || c.key;
     // Nothing to refresh before the next tremolo or vibrato step (or the next landing, which
     // resets this).
     const uint64_t vibratoStep = ((sample_ >> 10) + 1) << 10;
@@ -155,239 +140,340 @@ void Engine::refreshCaches() {
 
 namespace {
 
-// The envelope step outside the steady states: attack, key-on, key-off. Returned in registers.
+// Lanes of the real slots: 0-8 modulators, 16-24 carriers.
+constexpr uint32_t RealLanes = 0x1FF01FF;
+
+constexpr int laneOf(int slot) { return (isCarrier(slot) ? 16 : 0) + ChannelOfSlot[slot]; }
+
+// The envelope step outside the steady states: attack, key-on, key-off.
 struct UnsteadyStep {
     int next;
     bool muted;
     bool keyOn;  // restarts the phase after this sample's lookup
 };
 
-__attribute__((noinline)) UnsteadyStep unsteadyEnvelope(Engine::Operator& op, const uint8_t* increment,
-                                                        const uint8_t* add) {
-    const int level = op.level;
-    const bool key = op.key;
-    const EnvelopeState state = op.state;
-    UnsteadyStep r{level, false, false};
-    if (state == EnvelopeState::Attack) {
-        if (!key) {
-            setState(op, EnvelopeState::Release);
-        } else if (level == 0) {
-            setState(op, EnvelopeState::Decay);
-        } else {
-            const int size = increment[op.rateNow];
-            if (size != 0) r.next = level + ((~level >> 1) >> (3 - size));
-        }
-    } else if (state == EnvelopeState::Release) {  // and the key on
-        r.next = op.instantAttack ? 0 : level;
-        r.keyOn = true;
-        setState(op, EnvelopeState::Attack);
-    } else {  // decay or sustain, key off: the old state's step, then release
-        r.muted = level >= 504;
-        r.next = level + add[op.rateNow];
-        if ((level & 0x1F0) == op.decayTarget) r.next = level;
-        if (r.muted) r.next = SilentLevel;
-        setState(op, EnvelopeState::Release);
-    }
-    return r;
+// Eight table entries at the indices of the lanes of `index`.
+OPL2_INLINE __m128i gather8(const int16_t* table, __m128i index) {
+    __m128i r = _mm_cvtsi32_si128(table[_mm_extract_epi16(index, 0)]);
+    r = _mm_insert_epi16(r, table[_mm_extract_epi16(index, 1)], 1);
+    r = _mm_insert_epi16(r, table[_mm_extract_epi16(index, 2)], 2);
+    r = _mm_insert_epi16(r, table[_mm_extract_epi16(index, 3)], 3);
+    r = _mm_insert_epi16(r, table[_mm_extract_epi16(index, 4)], 4);
+    r = _mm_insert_epi16(r, table[_mm_extract_epi16(index, 5)], 5);
+    r = _mm_insert_epi16(r, table[_mm_extract_epi16(index, 6)], 6);
+    return _mm_insert_epi16(r, table[_mm_extract_epi16(index, 7)], 7);
 }
 
-// Stage 1 of a slot that is not at rest: one envelope step, one phase step, and its value at
-// lookup phase ((P + modulation) & 1023), or at `modulationOrPhase` itself when the rhythm
-// replaces the phase. Returns the value; `heard` gets it, or 0 when the slot is muted. Only
-// slots 16 and 17 keep value and mute flag (the next sample's total takes them).
-template <bool Replaced, bool Keep>
-OPL2_INLINE int runSlot(Engine::Operator& op, uint32_t modulationOrPhase, const uint8_t* increment,
-                        const uint8_t* add, int& heard) {
-    const int level = op.level;
-    const uint32_t phase = op.phase;
-    uint32_t phaseBase = phase;
-    int next;
-    bool muted;
-    if (__builtin_expect(op.steady, 1)) {
-        // A decay moves by at most 4 a step, so it cannot pass over its 16-wide sustain band;
-        // the band check is needed only from the band's bottom on.
-        muted = false;
-        next = level + add[op.rateNow];
-        if (__builtin_expect(level >= op.decayTarget, 0) && (level & 0x1F0) == op.decayTarget) {
-            next = level;
-            setState(op, EnvelopeState::Sustain);
-        }
-        if (__builtin_expect(level >= 504, 0)) {
-            muted = true;
-            next = SilentLevel;
-        }
-    } else {
-        const UnsteadyStep step = unsteadyEnvelope(op, increment, add);
-        next = step.next;
-        muted = step.muted;
-        if (step.keyOn) phaseBase = 0;
-    }
-
-    // Attenuations of 384 and more give 0 whatever the waveform, so the 9-bit clamp of the
-    // level plus scaled level is covered by the clamp of t at 3072.
-    const uint32_t lookup = Replaced ? modulationOrPhase : ((phase >> 9) + modulationOrPhase) & 0x3FF;
-    const int w = op.wave[lookup];
-    int t = (w & 0x1FFF) + ((level + op.attenuation) << 3);
-    if (t > 3072) t = 3072;
-    const int out = ExpTable[static_cast<size_t>(t)] ^ (w >> 15);  // one's complement when negative
-
-    heard = muted ? 0 : out;
-    if constexpr (Keep) {
-        op.output = static_cast<int16_t>(out);
-        op.muted = muted;
-    }
-    // Bits above 18 of the accumulator are never looked at (every reader takes P & 1023 or its
-    // low bits), so the one-pass rendering lets them run.
-    op.phase = phaseBase + op.step;
-    op.level = next;
-    return out;
+// The entry at lane 0's index in lane 0, the other lanes 0.
+OPL2_INLINE __m128i gather1(const int16_t* table, __m128i index) {
+    return _mm_cvtsi32_si128(static_cast<uint16_t>(table[_mm_extract_epi16(index, 0)]));
 }
 
-// A slot at rest (released, level 511, key off) stays so; its value is 0, or -1 in the
-// negative half of the sine, which only matters for a modulator.
-OPL2_INLINE bool atRest(const Engine::Operator& op) { return op.level == SilentLevel && op.restable; }
+OPL2_INLINE __m128i load(const void* p) { return _mm_load_si128(static_cast<const __m128i*>(p)); }
+OPL2_INLINE void store(void* p, __m128i v) { _mm_store_si128(static_cast<__m128i*>(p), v); }
 
-OPL2_INLINE int modulatorAtRest(Engine::Operator& op, uint32_t feedback) {
-    const uint32_t lookup = ((op.phase >> 9) + feedback) & 0x3FF;
-    const int out = op.wave[lookup] >> 15;
-    op.phase += op.step;
-    return out;
-}
-
-template <bool Keep>
-OPL2_INLINE void carrierAtRest(Engine::Operator& op) {
-    if constexpr (Keep) op.muted = true;
-    op.phase += op.step;
+// Sum of the eight 16-bit lanes.
+OPL2_INLINE int32_t sumLanes(__m128i v) {
+    __m128i s = _mm_madd_epi16(v, _mm_set1_epi16(1));
+    s = _mm_add_epi32(s, _mm_shuffle_epi32(s, _MM_SHUFFLE(1, 0, 3, 2)));
+    s = _mm_add_epi32(s, _mm_shuffle_epi32(s, _MM_SHUFFLE(2, 3, 0, 1)));
+    return _mm_cvtsi128_si32(s);
 }
 
 }  // namespace
 
-// One melodic channel: the modulator with its feedback, then the carrier modulated by it.
-// Returns what the channel adds to this sample's total (a channel 6-8 carrier is added to the
-// next sample's: channel 6 through the accumulator, 7 and 8 from their stored values).
-template <int Ch>
-OPL2_INLINE int32_t Engine::runMelodicChannel(const FastGlobals& g) {
-    constexpr int M = ModulatorSlot[Ch];
-    constexpr bool Keep = M + 3 >= 16;
-    Operator& mod = operators_[M];
-    Operator& car = operators_[M + 3];
-    Channel& chan = channels_[Ch];
-    const ChannelCache& cc = channelCache_[Ch];
-    const uint32_t fb =
-        static_cast<uint32_t>(((chan.history1 + chan.history2) >> cc.feedbackShift) & cc.feedbackMask);
-    int32_t total = 0;
-    int outM;
-    if (atRest(mod)) {
-        outM = modulatorAtRest(mod, fb);
-    } else {
-        int heard;
-        outM = runSlot<false, false>(mod, fb, g.increment, g.add, heard);
-        total = heard & cc.heardMask;
-    }
-    chan.history2 = chan.history1;
-    chan.history1 = outM;
-    int heard = 0;
-    if (atRest(car)) {
-        carrierAtRest<Keep>(car);
-    } else {
-        runSlot<false, Keep>(car, static_cast<uint32_t>(outM) & cc.modulationMask, g.increment, g.add, heard);
-    }
-    if constexpr (Ch < 6) total += heard;
-    if constexpr (Ch == 6) accumulator_ = heard;
-    return total;
+void Engine::setLaneState(int lane, EnvelopeState state) {
+    Lanes& l = lanes_;
+    const auto i = static_cast<size_t>(lane);
+    l.state[i] = static_cast<uint8_t>(state);
+    const uint8_t rate = l.rate[i][static_cast<size_t>(state)];
+    l.rateNow[i] = rate;
+    l.fastPattern[i] = FastPatterns[rate];
+    l.slowPattern[i] = SlowPatterns[rate];
+    l.decayTarget[i] = static_cast<int16_t>(state == EnvelopeState::Decay ? l.sustainTarget[i] << 4 : -1);
+    const bool release = state == EnvelopeState::Release;
+    const bool steady = state != EnvelopeState::Attack && release != l.key[i];
+    const uint32_t bit = 1u << lane;
+    l.steady = steady ? l.steady | bit : l.steady & ~bit;
 }
 
-template <bool Rhythm>
-OPL2_INLINE int32_t Engine::runSampleOnePassIn() {
-    const uint64_t n = sample_;
-    FastGlobals g;
-    const size_t timer = static_cast<size_t>(timerStateIndex(envelopeTimer(n)));
-    g.increment = IncrementTables[timer].data();
-    g.add = AddTables[timer].data();
+void Engine::initLanes() {
+    Lanes& l = lanes_;
+    l = Lanes{};
+    for (int i = 0; i < Lanes::Count; ++i) {
+        l.level[i] = SilentLevel;
+        l.decayTarget[i] = -1;
+        l.muted[i] = -1;
+        l.state[i] = static_cast<uint8_t>(EnvelopeState::Release);
+    }
+}
 
-    // Slots 15-17 of the previous sample come first in this sample's total.
+void Engine::loadLanes() {
+    Lanes& l = lanes_;
+    const bool rhythm = registers_.rhythmMode();
+    for (int slot = 0; slot < SlotCount; ++slot) {
+        const Operator& op = operators_[slot];
+        const int lane = laneOf(slot);
+        const auto i = static_cast<size_t>(lane);
+        l.level[i] = static_cast<int16_t>(op.level);
+        l.attenuation[i] = op.attenuation;
+        l.waveBase[i] = static_cast<int16_t>(op.waveform * 1024);
+        l.phase[i] = op.phase;
+        l.step[i] = op.step;
+        l.key[i] = op.key;
+        l.instantAttack[i] = op.instantAttack;
+        l.sustainTarget[i] = op.sustainTarget;
+        l.rate[i] = op.rate;
+        setLaneState(lane, op.state);
+    }
+    for (int ch = 0; ch < ChannelCount; ++ch) {
+        const ChannelCache& cc = channelCache_[ch];
+        const bool rhythmSlots = rhythm && ch >= 7;  // hi-hat and tom, snare and cymbal
+        l.history1[ch] = static_cast<int16_t>(channels_[ch].history1);
+        l.history2[ch] = static_cast<int16_t>(channels_[ch].history2);
+        l.feedbackFactor[ch] = static_cast<int16_t>(cc.feedbackMask == 0 ? 0 : 1 << (16 - cc.feedbackShift));
+        l.feedbackMask[ch] = static_cast<int16_t>(rhythmSlots ? 0 : cc.feedbackMask);
+        l.modulationMask[ch] = static_cast<int16_t>(rhythmSlots ? 0 : cc.modulationMask);
+        int modulatorWeight = cc.additive ? 1 : 0;
+        int carrierWeight = 1;
+        if (rhythm && ch >= 6) {
+            modulatorWeight = ch == 6 ? 0 : 2;
+            carrierWeight = 2;
+        }
+        l.weight[ch] = static_cast<int16_t>(modulatorWeight);
+        l.weight[16 + ch] = static_cast<int16_t>(carrierWeight);
+    }
     const Operator& snare = operators_[16];
     const Operator& cymbal = operators_[17];
-    int32_t total = (snare.muted ? 0 : snare.output) + (cymbal.muted ? 0 : cymbal.output);
-    if constexpr (Rhythm) total *= 2;
-    total += accumulator_;
-    total += runMelodicChannel<0>(g);
-    total += runMelodicChannel<1>(g);
-    total += runMelodicChannel<2>(g);
-    total += runMelodicChannel<3>(g);
-    total += runMelodicChannel<4>(g);
-    total += runMelodicChannel<5>(g);
-    if constexpr (!Rhythm) {
-        total += runMelodicChannel<6>(g);
-        total += runMelodicChannel<7>(g);
-        total += runMelodicChannel<8>(g);
-    } else {
-        const int hiHatNoiseBit = hiHatNoise(noise_);
-        const int snareNoiseBit = snareNoise(noise_);
-        // Bass drum: an ordinary channel 6, heard through its carrier only, twice.
-        {
-            Operator& mod = operators_[12];
-            Operator& car = operators_[15];
-            Channel& chan = channels_[6];
-            const ChannelCache& cc = channelCache_[6];
-            const uint32_t fb = static_cast<uint32_t>(((chan.history1 + chan.history2) >> cc.feedbackShift) &
-                                                      cc.feedbackMask);
-            int unused;
-            const int outM = atRest(mod) ? modulatorAtRest(mod, fb) : runSlot<false, false>(mod, fb, g.increment, g.add, unused);
-            chan.history2 = chan.history1;
-            chan.history1 = outM;
-            accumulator_ = 0;
-            if (atRest(car)) {
-                carrierAtRest<false>(car);
-            } else {
-                int heard;
-                runSlot<false, false>(car, static_cast<uint32_t>(outM) & cc.modulationMask, g.increment, g.add, heard);
-                accumulator_ = 2 * heard;
-            }
-        }
-        // Hi-hat and tom: no feedback, histories of channels 7 and 8 frozen.
-        Operator& hiHat = operators_[13];
-        rhythmBits_.captureHiHat(hiHat.phase >> 9);
-        if (atRest(hiHat)) {
-            carrierAtRest<false>(hiHat);
-        } else {
-            int heard;
-            runSlot<true, false>(hiHat, static_cast<uint32_t>(hiHatPhase(rhythmBits_, hiHatNoiseBit)), g.increment,
-                                 g.add, heard);
-            total += 2 * heard;
-        }
-        Operator& tom = operators_[14];
-        if (atRest(tom)) {
-            carrierAtRest<false>(tom);
-        } else {
-            int heard;
-            runSlot<false, false>(tom, 0, g.increment, g.add, heard);
-            total += 2 * heard;
-        }
-        // Snare and cymbal: heard in the next sample's total.
-        int unused;
-        Operator& sd = operators_[16];
-        if (atRest(sd)) carrierAtRest<true>(sd);
-        else runSlot<true, true>(sd, static_cast<uint32_t>(snarePhase(rhythmBits_, snareNoiseBit)), g.increment, g.add, unused);
-        Operator& tc = operators_[17];
-        rhythmBits_.captureCymbal(tc.phase >> 9);
-        if (atRest(tc)) carrierAtRest<true>(tc);
-        else runSlot<true, true>(tc, static_cast<uint32_t>(cymbalPhase(rhythmBits_)), g.increment, g.add, unused);
+    l.carry = ((snare.muted ? 0 : snare.output) + (cymbal.muted ? 0 : cymbal.output)) * (rhythm ? 2 : 1) +
+              accumulator_;
+}
+
+void Engine::storeLanes() {
+    const Lanes& l = lanes_;
+    for (int slot = 0; slot < SlotCount; ++slot) {
+        Operator& op = operators_[slot];
+        const auto i = static_cast<size_t>(laneOf(slot));
+        op.phase = l.phase[i];
+        op.level = l.level[i];
+        op.state = static_cast<EnvelopeState>(l.state[i]);
     }
+    for (int ch = 0; ch < ChannelCount; ++ch) {
+        channels_[ch].history1 = l.history1[ch];
+        channels_[ch].history2 = l.history2[ch];
+    }
+    for (int slot = 16; slot < 18; ++slot) {
+        const auto i = static_cast<size_t>(laneOf(slot));
+        operators_[slot].output = l.output[i];
+        operators_[slot].muted = l.muted[i] != 0;
+    }
+    accumulator_ = l.muted[22] ? 0 : l.output[22] * l.weight[22];
+}
+
+// One sample of every slot in lanes: the envelope and phase steps of all slots at once, then
+// the waveform and exponent lookups of the modulators, then of the carriers they modulate.
+template <bool Rhythm>
+OPL2_INLINE int32_t Engine::laneSample() {
+    Lanes& l = lanes_;
+    const EnvelopeTimer timer = envelopeTimer(sample_);
+
+    // Slots off the steady path take their envelope step one by one, from the level before it.
+    const uint32_t steadyBefore = l.steady;
+    const uint32_t unsteady = ~steadyBefore & RealLanes;
+    UnsteadyStep pending[Lanes::Count];
+    if (__builtin_expect(unsteady != 0, 0)) {
+        const auto timerIndex = static_cast<size_t>(timerStateIndex(timer));
+        const uint8_t* increment = IncrementTables[timerIndex].data();
+        const uint8_t* add = AddTables[timerIndex].data();
+        for (uint32_t u = unsteady; u != 0; u &= u - 1) {
+            const int lane = __builtin_ctz(u);
+            const auto i = static_cast<size_t>(lane);
+            const int level = l.level[i];
+            const auto state = static_cast<EnvelopeState>(l.state[i]);
+            UnsteadyStep r{level, false, false};
+            if (state == EnvelopeState::Attack) {
+                if (!l.key[i]) {
+                    setLaneState(lane, EnvelopeState::Release);
+                } else if (level == 0) {
+                    setLaneState(lane, EnvelopeState::Decay);
+                } else {
+                    const int size = increment[l.rateNow[i]];
+                    if (size != 0) r.next = level + ((~level >> 1) >> (3 - size));
+                }
+            } else if (state == EnvelopeState::Release) {  // and the key on
+                r.next = l.instantAttack[i] ? 0 : level;
+                r.keyOn = true;
+                setLaneState(lane, EnvelopeState::Attack);
+            } else {  // decay or sustain, key off: the old state's step, then release
+                r.muted = level >= 504;
+                r.next = level + add[l.rateNow[i]];
+                if ((level & 0x1F0) == l.decayTarget[i]) r.next = level;
+                if (r.muted) r.next = SilentLevel;
+                setLaneState(lane, EnvelopeState::Release);
+            }
+            pending[i] = r;
+        }
+    }
+
+    // Envelope step of the steady slots and the attenuation of this sample's lookup (from the
+    // level before the step). Attenuations of 384 and more give 0 whatever the waveform, so
+    // the 9-bit clamp of level plus scaled level is covered by the clamp of T at 3072.
+    const __m128i fastCount = _mm_cvtsi32_si128(2 * (timer.parity * 4 + timer.low));
+    const __m128i slowCount = _mm_cvtsi32_si128(timer.shift);
+    const __m128i parity = _mm_set1_epi16(static_cast<int16_t>(timer.parity));
+    const __m128i three = _mm_set1_epi16(3);
+    const __m128i silent = _mm_set1_epi16(SilentLevel);
+    const __m128i clampT = _mm_set1_epi16(3072);
+    __m128i attenuation[4];
+    __m128i hitAny = _mm_setzero_si128();
+    __m128i hit[4];
+    for (int v = 0; v < 4; ++v) {
+        const __m128i level = load(l.level + 8 * v);
+        attenuation[v] = _mm_min_epi16(_mm_slli_epi16(_mm_add_epi16(level, load(l.attenuation + 8 * v)), 3), clampT);
+        __m128i fast = _mm_and_si128(_mm_srl_epi16(load(l.fastPattern + 8 * v), fastCount), three);
+        fast = _mm_sub_epi16(fast, _mm_cmpeq_epi16(fast, three));  // size 3 adds 4
+        const __m128i slow = _mm_and_si128(_mm_srl_epi16(load(l.slowPattern + 8 * v), slowCount), parity);
+        // A decay moves by at most 4 a step, so it cannot pass over its 16-wide sustain band.
+        hit[v] = _mm_cmpeq_epi16(_mm_and_si128(level, _mm_set1_epi16(0x1F0)), load(l.decayTarget + 8 * v));
+        hitAny = _mm_or_si128(hitAny, hit[v]);
+        __m128i next = _mm_add_epi16(level, _mm_andnot_si128(hit[v], _mm_add_epi16(fast, slow)));
+        const __m128i muted = _mm_cmpgt_epi16(level, _mm_set1_epi16(503));
+        next = _mm_or_si128(_mm_andnot_si128(muted, next), _mm_and_si128(muted, silent));
+        store(l.level + 8 * v, next);
+        store(l.muted + 8 * v, muted);
+    }
+    if (__builtin_expect(_mm_movemask_epi8(hitAny) != 0, 0)) {
+        uint32_t hits = 0;
+        for (int v = 0; v < 4; ++v)
+            hits |= static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(hit[v], hit[v])) & 0xFF) << (8 * v);
+        for (uint32_t h = hits & steadyBefore; h != 0; h &= h - 1) setLaneState(__builtin_ctz(h), EnvelopeState::Sustain);
+    }
+
+    // Phase step; the lookup phase P from before it.
+    __m128i p32[8];
+    const __m128i phaseMask = _mm_set1_epi32(0x3FF);
+    for (int w = 0; w < 8; ++w) {
+        const __m128i phase = load(l.phase + 4 * w);
+        p32[w] = _mm_and_si128(_mm_srli_epi32(phase, 9), phaseMask);
+        store(l.phase + 4 * w, _mm_add_epi32(phase, load(l.step + 4 * w)));
+    }
+    __m128i lookupPhase[4];
+    for (int v = 0; v < 4; ++v) lookupPhase[v] = _mm_packs_epi32(p32[2 * v], p32[2 * v + 1]);
+
+    if (__builtin_expect(unsteady != 0, 0)) {
+        for (uint32_t u = unsteady; u != 0; u &= u - 1) {
+            const auto i = static_cast<size_t>(__builtin_ctz(u));
+            const UnsteadyStep& r = pending[i];
+            l.level[i] = static_cast<int16_t>(r.next);
+            l.muted[i] = static_cast<int16_t>(r.muted ? -1 : 0);
+            if (r.keyOn) l.phase[i] = l.step[i];
+        }
+    }
+
+    const int16_t* wave = WaveFlat.data();
+    const int16_t* exp = ExpTable.data();
+    const __m128i mask10 = _mm_set1_epi16(0x3FF);
+    const __m128i mask13 = _mm_set1_epi16(0x1FFF);
+
+    // Modulators: feedback from the two previous values ((h1 + h2) >> (9 - FB) as a high
+    // product), lookups.
+    __m128i index[2];
+    for (int v = 0; v < 2; ++v) {
+        const __m128i sum = _mm_add_epi16(load(l.history1 + 8 * v), load(l.history2 + 8 * v));
+        const __m128i feedback =
+            _mm_and_si128(_mm_mulhi_epi16(sum, load(l.feedbackFactor + 8 * v)), load(l.feedbackMask + 8 * v));
+        index[v] = _mm_add_epi16(load(l.waveBase + 8 * v), _mm_and_si128(_mm_add_epi16(lookupPhase[v], feedback), mask10));
+    }
+    int snareIndex = 0, cymbalIndex = 0;
+    if constexpr (Rhythm) {
+        // The hi-hat takes the cymbal bits of the previous sample, the cymbal those of this one.
+        rhythmBits_.captureHiHat(static_cast<uint32_t>(_mm_extract_epi16(lookupPhase[0], 7)));
+        index[0] = _mm_insert_epi16(index[0], l.waveBase[7] + hiHatPhase(rhythmBits_, hiHatNoise(noise_)), 7);
+        snareIndex = l.waveBase[23] + snarePhase(rhythmBits_, snareNoise(noise_));
+        rhythmBits_.captureCymbal(static_cast<uint32_t>(_mm_extract_epi16(lookupPhase[3], 0)));
+        cymbalIndex = l.waveBase[24] + cymbalPhase(rhythmBits_);
+    }
+    const __m128i w0 = gather8(wave, index[0]);
+    const __m128i w1 = gather1(wave, index[1]);
+    const __m128i m0 = _mm_xor_si128(
+        gather8(exp, _mm_min_epi16(_mm_add_epi16(_mm_and_si128(w0, mask13), attenuation[0]), clampT)),
+        _mm_srai_epi16(w0, 15));
+    const __m128i m1 = _mm_xor_si128(
+        gather1(exp, _mm_min_epi16(_mm_add_epi16(_mm_and_si128(w1, mask13), attenuation[1]), clampT)),
+        _mm_srai_epi16(w1, 15));
+    if constexpr (Rhythm) {
+        // The histories of channels 7 and 8 stay as they are.
+        const __m128i record = _mm_setr_epi16(-1, -1, -1, -1, -1, -1, -1, 0);
+        const __m128i h1 = load(l.history1);
+        store(l.history2, _mm_or_si128(_mm_and_si128(record, h1), _mm_andnot_si128(record, load(l.history2))));
+        store(l.history1, _mm_or_si128(_mm_and_si128(record, m0), _mm_andnot_si128(record, h1)));
+    } else {
+        store(l.history2, load(l.history1));
+        store(l.history2 + 8, load(l.history1 + 8));
+        store(l.history1, m0);
+        store(l.history1 + 8, m1);
+    }
+
+    // Carriers, modulated by this sample's modulator values.
+    index[0] = _mm_add_epi16(load(l.waveBase + 16),
+                             _mm_and_si128(_mm_add_epi16(lookupPhase[2], _mm_and_si128(m0, load(l.modulationMask))), mask10));
+    index[1] = _mm_add_epi16(load(l.waveBase + 24),
+                             _mm_and_si128(_mm_add_epi16(lookupPhase[3], _mm_and_si128(m1, load(l.modulationMask + 8))), mask10));
+    if constexpr (Rhythm) {
+        index[0] = _mm_insert_epi16(index[0], snareIndex, 7);
+        index[1] = _mm_insert_epi16(index[1], cymbalIndex, 0);
+    }
+    const __m128i w2 = gather8(wave, index[0]);
+    const __m128i w3 = gather1(wave, index[1]);
+    const __m128i c0 = _mm_xor_si128(
+        gather8(exp, _mm_min_epi16(_mm_add_epi16(_mm_and_si128(w2, mask13), attenuation[2]), clampT)),
+        _mm_srai_epi16(w2, 15));
+    const __m128i c1 = _mm_xor_si128(
+        gather1(exp, _mm_min_epi16(_mm_add_epi16(_mm_and_si128(w3, mask13), attenuation[3]), clampT)),
+        _mm_srai_epi16(w3, 15));
+    store(l.output + 16, c0);
+    store(l.output + 24, c1);
+
+    // This sample's total; the carriers of channels 6-8 go into the next one's.
+    auto heard = [&](__m128i value, int lane) {
+        return _mm_mullo_epi16(_mm_andnot_si128(load(l.muted + lane), value), load(l.weight + lane));
+    };
+    const __m128i carriers = heard(c0, 16);
+    const __m128i now = _mm_add_epi16(
+        _mm_add_epi16(heard(m0, 0), heard(m1, 8)),
+        _mm_and_si128(carriers, _mm_setr_epi16(-1, -1, -1, -1, -1, -1, 0, 0)));
+    const __m128i next =
+        _mm_add_epi16(_mm_and_si128(carriers, _mm_setr_epi16(0, 0, 0, 0, 0, 0, -1, -1)), heard(c1, 24));
+    const int32_t total = l.carry + sumLanes(now);
+    l.carry = sumLanes(next);
+
     noise_ = noiseSample(noise_);
     ++sample_;
     return total;
 }
 
-OPL2_INLINE int32_t Engine::runSampleOnePass() {
-    if (sample_ >= nextRefreshSample_) refreshCaches();
-    const int32_t total = registers_.rhythmMode() ? runSampleOnePassIn<true>() : runSampleOnePassIn<false>();
-    if (total == 0 && accumulator_ == 0 && !anyKey_) {
-        bool rest = true;
-        for (const Operator& op : operators_) rest = rest && op.state == EnvelopeState::Release && op.level == SilentLevel;
-        allAtRest_ = rest;
+// One-pass samples up to `end`, or up to the first sample after which every slot is at rest.
+template <bool Rhythm>
+size_t Engine::runLanes(int16_t* out, uint64_t end) {
+    loadLanes();
+    size_t i = 0;
+    while (sample_ < end) {
+        out[i++] = nextOutput_;
+        const int32_t total = laneSample<Rhythm>();
+        nextOutput_ = dacOutput(total);
+        if (total == 0 && lanes_.carry == 0 && !anyKey_) {
+            bool rest = true;
+            for (int slot = 0; slot < SlotCount; ++slot) {
+                const auto lane = static_cast<size_t>(laneOf(slot));
+                rest = rest && lanes_.state[lane] == static_cast<uint8_t>(EnvelopeState::Release) &&
+                       lanes_.level[lane] == SilentLevel;
+            }
+            allAtRest_ = rest;
+            if (rest) break;
+        }
     }
-    return total;
+    storeLanes();
+    return i;
 }
 
 OPL2_INLINE bool Engine::silentSampleAllowed() const {
@@ -412,8 +498,9 @@ size_t Engine::renderOnePass(int16_t* out, uint64_t limit) {
             i += run;
             nextOutput_ = 0;
         } else {
-            out[i++] = nextOutput_;
-            nextOutput_ = dacOutput(runSampleOnePass());
+            if (sample_ >= nextRefreshSample_) refreshCaches();
+            const uint64_t end = nextRefreshSample_ < limit ? nextRefreshSample_ : limit;
+            i += registers_.rhythmMode() ? runLanes<true>(out + i, end) : runLanes<false>(out + i, end);
         }
     }
     return i;
@@ -457,11 +544,11 @@ void Engine::runSilentSample() {
 uint64_t Engine::runSilentSamples(uint64_t count) {
     const bool rhythm = registers_.rhythmMode();
     const int recording = rhythm ? 7 : 9;  // channels whose feedback history moves
-    constexpr int Lanes = 12;
-    alignas(16) uint32_t modPhase[Lanes] = {}, modStep[Lanes] = {};
-    alignas(16) int32_t history1[Lanes] = {}, history2[Lanes] = {}, feedbackMask[Lanes] = {}, sine[Lanes] = {};
-    alignas(16) uint32_t restPhase[Lanes] = {}, restStep[Lanes] = {};
-    int restSlot[Lanes] = {};
+    constexpr int Width = 12;
+    alignas(16) uint32_t modPhase[Width] = {}, modStep[Width] = {};
+    alignas(16) int32_t history1[Width] = {}, history2[Width] = {}, feedbackMask[Width] = {}, sine[Width] = {};
+    alignas(16) uint32_t restPhase[Width] = {}, restStep[Width] = {};
+    int restSlot[Width] = {};
     int restCount = 0;
     for (int ch = 0; ch < recording; ++ch) {
         const Channel& chan = channels_[ch];

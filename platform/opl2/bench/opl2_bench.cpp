@@ -7,7 +7,8 @@
 // (past the set-up writes). Count only what is inside it and divide by N:
 //   valgrind --tool=callgrind --toggle-collect='*measuredRender*'
 //       build/bin/opl2-bench --callgrind-samples=100000 --workload=busy
-// ("Collected" / 100000). The difference of two runs (N = 150000 minus N = 50000, divided by
+// ("Collected" / 100000). `--callgrind-log=FILE.oplog` renders a register log instead (a
+// fresh chip, the whole log inside measuredRenderLog(); divide by the samples it prints). The difference of two runs (N = 150000 minus N = 50000, divided by
 // 100000) gives the same figure and shows that nothing outside the loop is counted.
 
 #include <benchmark/benchmark.h>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "platform/opl2/bench/workloads.h"
+#include "platform/opl2/register_log.h"
 
 namespace {
 
@@ -59,6 +61,36 @@ extern "C" __attribute__((noinline)) void measuredRender(WorkloadPlayer& player,
     }
 }
 
+extern "C" __attribute__((noinline)) void measuredRenderLog(const opl2::RegisterLog& log, std::vector<int16_t>& out) {
+    opl2::Chip chip;
+    opl2::renderRegisterLog(log, chip, out);
+}
+
+namespace {
+
+int renderLog(const char* path) {
+    std::FILE* f = std::fopen(path, "rb");
+    if (!f) {
+        std::fprintf(stderr, "cannot open %s\n", path);
+        return 1;
+    }
+    std::string text;
+    char buffer[65536];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
+    std::fclose(f);
+    const opl2::RegisterLogResult parsed = opl2::parseRegisterLog(text);
+    if (!parsed.ok) {
+        std::fprintf(stderr, "%s line %d: %s\n", path, parsed.errorLine, parsed.error.c_str());
+        return 1;
+    }
+    std::vector<int16_t> out;
+    measuredRenderLog(parsed.log, out);
+    std::printf("rendered %zu samples\n", out.size());
+    return 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     long samples = 0;
     Workload workload = Workload::BusyMelodic;
@@ -66,6 +98,7 @@ int main(int argc, char** argv) {
         if (std::strncmp(argv[i], "--callgrind-samples=", 20) == 0) samples = std::atol(argv[i] + 20);
         if (std::strcmp(argv[i], "--workload=rhythm") == 0) workload = Workload::RhythmGroove;
         if (std::strcmp(argv[i], "--workload=silence") == 0) workload = Workload::Silence;
+        if (std::strncmp(argv[i], "--callgrind-log=", 16) == 0) return renderLog(argv[i] + 16);
     }
     if (samples > 0) {
         WorkloadPlayer player(workload);
