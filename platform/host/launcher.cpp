@@ -7,9 +7,14 @@
 #include "platform/host/terminal/front_end.h"
 #include "platform/pc/cpu.h"
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace host {
@@ -23,6 +28,17 @@ uint32_t biosTimeOfDay() {
     localtime_r(&now, &local);
     uint32_t ms = uint32_t((local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec) * 1000u;
     return bios::ticksFromMilliseconds(ms);
+}
+
+// For the tests of the ways out: with QUELL_TEST_CRASH=1 the process crashes (SIGSEGV) half a
+// second after the program has started, with the terminal taken and the machine thread running.
+void crashSoonWhenAsked() {
+    const char* crash = std::getenv("QUELL_TEST_CRASH");
+    if (!crash || std::strcmp(crash, "1") != 0) return;
+    std::thread([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        std::raise(SIGSEGV);
+    }).detach();
 }
 
 }  // namespace
@@ -47,6 +63,7 @@ int runDosProgram(dos::ProgramMain programMain, int argc, char** argv, LaunchCon
         frontEnd.writeProgramOutput(line.data(), line.size());
     });
     live.start();
+    crashSoonWhenAsked();
 
     dos::ProgramArguments arguments(argc, argv);
     int code = dos::runProgram(programMain, arguments.texts());
