@@ -44,3 +44,19 @@ function(quell_benchmark name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE quell_options ${ARG_DEPS} benchmark::benchmark)
 endfunction()
+
+# Fuzz targets (QUELL_FUZZ=ON, clang): every target is built by `fuzzers`, and a short run of
+# each on its seeds is a test with the label "fuzz" (scripts/fuzz.sh).
+set(QUELL_FUZZ_SECONDS 5 CACHE STRING "Seconds each fuzz target runs in the tests")
+if(QUELL_FUZZ)
+  add_custom_target(fuzzers)
+endif()
+
+# quell_fuzz_test(TARGET SEEDS CORPUS): TARGET fuzzed for QUELL_FUZZ_SECONDS from the seed
+# folder SEEDS, which the custom target CORPUS writes.
+function(quell_fuzz_test target seeds corpus)
+  add_dependencies(fuzzers ${target} ${corpus})
+  add_test(NAME fuzz_${target} COMMAND ${CMAKE_SOURCE_DIR}/scripts/fuzz.sh ${target} ${QUELL_FUZZ_SECONDS})
+  set_tests_properties(fuzz_${target} PROPERTIES LABELS fuzz TIMEOUT 300
+    ENVIRONMENT "BUILD_DIR=${CMAKE_BINARY_DIR};FUZZ_SEEDS=${seeds}")
+endfunction()
