@@ -10,6 +10,8 @@ if(QUELL_SANITIZE)
   target_compile_options(quell_options INTERFACE -fsanitize=${QUELL_SANITIZE} -fno-omit-frame-pointer
     -fno-sanitize-recover=all)
   target_link_options(quell_options INTERFACE -fsanitize=${QUELL_SANITIZE})
+  # Code runs several times slower under a sanitizer: long tests may shorten themselves.
+  target_compile_definitions(quell_options INTERFACE QUELL_SANITIZED=1)
 endif()
 target_include_directories(quell_options INTERFACE ${CMAKE_SOURCE_DIR})
 

@@ -188,9 +188,16 @@ RenderResult renderBusySong(int seconds) {
     return result;
 }
 
+// Under a sanitizer one minute stands in for the ten (the soak tool covers hours).
+#ifdef QUELL_SANITIZED
+constexpr int LongRenderSeconds = 60;
+#else
+constexpr int LongRenderSeconds = 600;
+#endif
+
 TEST(RenderTest, TenMinutesOfSongRenderTheSameEveryTime) {
-    const RenderResult first = renderBusySong(600);
-    const RenderResult second = renderBusySong(600);
+    const RenderResult first = renderBusySong(LongRenderSeconds);
+    const RenderResult second = renderBusySong(LongRenderSeconds);
     EXPECT_EQ(first.hash, second.hash);
     EXPECT_EQ(first.interrupts, second.interrupts);
     EXPECT_EQ(first.samples, second.samples);

@@ -122,7 +122,10 @@ TEST(DosEnvironment, UnwoundWhileTheInterpreterRunsLeavesNothingBehind) {
     pc::MachineScope scope(machine);
     EndingDriver driver;
     machine.setClockDriver(&driver);
-    EXPECT_THROW(runCommandInterpreter("sleep 30"), std::runtime_error);
+    // "exec": the interpreter's own process is the one that sleeps. (dash forks for a command
+    // of -c; the grandchild is not the platform's to end, and it would keep the test's output
+    // open for the 30 s.)
+    EXPECT_THROW(runCommandInterpreter("exec sleep 30"), std::runtime_error);
     machine.setClockDriver(nullptr);
     setInterpreterHook(nullptr);
     EXPECT_EQ(hookCalls, (std::vector<bool>{true, false}));
