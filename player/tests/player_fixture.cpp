@@ -10,11 +10,7 @@
 #include "platform/pc/cpu.h"
 #include "tracker/song_writer.h"
 
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <unistd.h>
 
 namespace quirotest {
 
@@ -34,13 +30,6 @@ void* instrumentArray(const Record& record, int count) {
 }  // namespace
 
 PlayerTest::PlayerTest() {
-    char pattern[] = "/tmp/quiro-test-XXXXXX";
-    const char* made = ::mkdtemp(pattern);
-    EXPECT_NE(made, nullptr);
-    folder_ = made ? made : "/tmp";
-    previousDirectory_ = std::filesystem::current_path().string();
-    std::filesystem::current_path(folder_);
-
     buildMachine(true);
     console::reset();
     dos::setStandardOutputSink([this](const char* data, size_t size) {
@@ -62,9 +51,6 @@ PlayerTest::~PlayerTest() {
     for (const PendingCheck& pending : pendingChecks_) EXPECT_TRUE(pending.done) << "a condition never held";
     dos::setStandardOutputSink({});
     dos::setAllocationGate({});
-    std::filesystem::current_path(previousDirectory_);
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
 }
 
 std::string PlayerTest::writeSong(const std::string& name, const SongSpec& spec) {
@@ -104,18 +90,17 @@ std::string PlayerTest::writeSong(const std::string& name, const SongSpec& spec)
         std::memcpy(text, spec.text->c_str(), spec.text->size() + 1);
         song.SongFields::songText = text;
     }
-    const std::string path = folder_ + "/" + name;
+    const std::string path = folder_.hostPath(name);
     EXPECT_EQ(saveSong(path.c_str(), song), SaveResult::Saved) << path;
     return path;
 }
 
 std::string PlayerTest::writeFile(const std::string& name, const std::string& contents) {
-    const std::string path = folder_ + "/" + name;
-    std::ofstream(path, std::ios::binary) << contents;
-    return path;
+    folder_.writeFile(name, contents);
+    return folder_.hostPath(name);
 }
 
-void PlayerTest::makeDirectory(const std::string& name) { std::filesystem::create_directories(folder_ + "/" + name); }
+void PlayerTest::makeDirectory(const std::string& name) { folder_.makeDirectory(name); }
 
 pc::ScriptedEnd PlayerTest::runQuiro(const std::vector<std::string>& arguments) {
     std::vector<std::string> line{"QUIRO"};

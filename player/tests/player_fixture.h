@@ -4,6 +4,7 @@
 // while the test runs), and readers for the text page and the chip's registers.
 
 #include "engine/song/song.h"
+#include "platform/dos/tests/temporary_directory.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/pc_keys.h"
 #include "platform/pc/scripted_clock.h"
@@ -55,7 +56,7 @@ protected:
     // Writes any file into the scratch folder.
     std::string writeFile(const std::string& name, const std::string& contents);
     void makeDirectory(const std::string& name);
-    const std::string& folder() const { return folder_; }
+    const std::string& folder() const { return folder_.path(); }
 
     // Runs quiroMain with the arguments (after the program name) until it ends or the script
     // ends the run. `exitCode` is -1 when it did not end.
@@ -103,8 +104,8 @@ private:
     std::vector<PendingCheck> pendingChecks_;
     std::unique_ptr<pc::Machine> machine_;
     std::unique_ptr<pc::ScriptedClock> clock_;
-    std::string folder_;
-    std::string previousDirectory_;
+    dos::testing::TemporaryDirectory folder_{"quiro-test"};
+    dos::testing::CurrentDirectoryScope inFolder_{folder_.path()};
 };
 
 }  // namespace quirotest

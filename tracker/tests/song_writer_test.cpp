@@ -6,19 +6,19 @@
 #include "engine/song/song_file_format.h"
 #include "engine/song/tests/song_test_support.h"
 #include "platform/dos/memory.h"
+#include "platform/dos/tests/temporary_directory.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstring>
 #include <filesystem>
-#include <sys/resource.h>
 
 namespace {
 
 using songtest::Bytes;
 using songtest::ScratchFolder;
+using dos::testing::FileSizeLimit;
 
 // The tracker's new song: empty, with portamento on every tick.
 void makeNewSong(Song& song) {
@@ -189,26 +189,6 @@ TEST(SongWriter, NameThatCannotBeCreated) {
     Song song;
     EXPECT_EQ(saveSong(folder.path("NO/SUCH/DIR/X.QSG").c_str(), song), SaveResult::CannotCreate);
 }
-
-// Limits the size of the files this process writes, as a full disk would.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &previous_);
-        rlimit limit = previous_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-
-private:
-    rlimit previous_{};
-    void (*previousHandler_)(int) = nullptr;
-};
 
 TEST(SongWriter, DiskFullAtAnyPointFailsAndLeavesNoGoodLookingFile) {
     ScratchFolder folder;

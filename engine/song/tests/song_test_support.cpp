@@ -5,24 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 
 namespace songtest {
-
-ScratchFolder::ScratchFolder() {
-    std::string base = std::filesystem::temp_directory_path().string() + "/song-XXXXXX";
-    if (!::mkdtemp(base.data())) std::abort();
-    folder_ = std::filesystem::canonical(base).string();
-}
-
-ScratchFolder::~ScratchFolder() {
-    std::error_code error;
-    std::filesystem::remove_all(folder_, error);
-}
 
 std::string ScratchFolder::write(const std::string& name, const Bytes& bytes) const {
     std::ofstream out(path(name), std::ios::binary | std::ios::trunc);

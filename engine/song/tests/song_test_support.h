@@ -3,6 +3,7 @@
 // an allocation gate, the tracker's attached storage, and song comparison.
 
 #include "engine/song/song.h"
+#include "platform/dos/tests/temporary_directory.h"
 
 #include <cstdint>
 #include <optional>
@@ -16,18 +17,13 @@ using Bytes = std::vector<uint8_t>;
 // A fresh host folder, removed with its contents afterwards.
 class ScratchFolder {
 public:
-    ScratchFolder();
-    ~ScratchFolder();
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
     // The path of an entry, usable as a DOS path (drive C: is the host's root).
-    std::string path(const std::string& name) const { return folder_ + "/" + name; }
+    std::string path(const std::string& name) const { return directory_.hostPath(name); }
     std::string write(const std::string& name, const Bytes& bytes) const;  // returns path(name)
     Bytes read(const std::string& name) const;
 
 private:
-    std::string folder_;
+    dos::testing::TemporaryDirectory directory_{"song"};
 };
 
 Bytes readHostFile(const std::string& path);

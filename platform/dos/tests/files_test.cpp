@@ -5,10 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <string>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <vector>
 
@@ -16,6 +14,7 @@ namespace dos {
 namespace {
 
 using testing::CurrentDirectoryScope;
+using testing::FileSizeLimit;
 using testing::TemporaryDirectory;
 
 std::string readAll(Handle handle) {
@@ -280,17 +279,14 @@ TEST(DosFiles, ShortWriteReportsDiskFullWithWhatWasWritten) {
     TemporaryDirectory dir;
     Handle handle;
     ASSERT_EQ(createFile(dir.dosPath("BIG.QSG").c_str(), handle), ErrorCode::None);
-    rlimit previous;
-    getrlimit(RLIMIT_FSIZE, &previous);
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = previous;
-    limit.rlim_cur = 100;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
     std::string data(300, 'd');
     size_t done = 0;
-    ErrorCode result = writeFile(handle, data.data(), data.size(), done);
-    setrlimit(RLIMIT_FSIZE, &previous);
-    std::signal(SIGXFSZ, oldHandler);
+    ErrorCode result;
+    {
+        FileSizeLimit limit(100);
+        ASSERT_TRUE(limit.active());
+        result = writeFile(handle, data.data(), data.size(), done);
+    }
     EXPECT_EQ(result, ErrorCode::DiskFull);
     EXPECT_EQ(done, 100u);
     closeFile(handle);

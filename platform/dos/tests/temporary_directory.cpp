@@ -8,8 +8,8 @@
 
 namespace dos::testing {
 
-TemporaryDirectory::TemporaryDirectory() {
-    std::string base = std::filesystem::temp_directory_path().string() + "/dos-XXXXXX";
+TemporaryDirectory::TemporaryDirectory(const std::string& prefix) {
+    std::string base = std::filesystem::temp_directory_path().string() + "/" + prefix + "-XXXXXX";
     if (!::mkdtemp(base.data())) std::abort();
     path_ = std::filesystem::canonical(base).string();
 }

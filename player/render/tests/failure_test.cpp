@@ -4,11 +4,9 @@
 
 #include "player/render/song_render.h"
 #include "player/render/tests/render_test_support.h"
+#include "platform/dos/tests/temporary_directory.h"
 
 #include <sndfile.h>
-
-#include <csignal>
-#include <sys/resource.h>
 
 // libsndfile 1.2.0 leaves its Vorbis encoder's state behind when a write into an Ogg file
 // fails; the leak checker of sanitizer builds is told so (the hook does nothing elsewhere).
@@ -94,28 +92,6 @@ TEST_F(FailureTest, OutputOntoADirectoryIsRefusedAndLeavesNothing) {
     EXPECT_EQ(entries("out/song.wav"), std::vector<std::string>{});
 }
 
-// A file size limit makes the writes fail part-way, as a full disk does.
-class FullDisk {
-public:
-    explicit FullDisk(rlim_t bytes) {
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &previous_);
-        rlimit limit = previous_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FullDisk() {
-        setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-    FullDisk(const FullDisk&) = delete;
-    FullDisk& operator=(const FullDisk&) = delete;
-
-private:
-    rlimit previous_{};
-    void (*previousHandler_)(int) = nullptr;
-};
-
 TEST_F(FailureTest, WriteThatFailsPartWayLeavesNoFile) {
     SongPlan plan;
     plan.cells = chord(9);
@@ -125,7 +101,7 @@ TEST_F(FailureTest, WriteThatFailsPartWayLeavesNoFile) {
         SCOPED_TRACE(name);
         RunResult result;
         {
-            FullDisk disk(2048);
+            dos::testing::FileSizeLimit fullDisk(2048);  // the writes fail part-way
             result = run({"--render=" + path("out/") + name, song});
         }
         EXPECT_EQ(result.exitCode, 1);

@@ -62,17 +62,6 @@ std::vector<Cell> chord(int tracks, int pattern) {
     return cells;
 }
 
-RenderTest::RenderTest() {
-    std::string base = std::filesystem::temp_directory_path().string() + "/quiro-render-XXXXXX";
-    if (!::mkdtemp(base.data())) std::abort();
-    folder_ = std::filesystem::canonical(base).string();
-}
-
-RenderTest::~RenderTest() {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-}
-
 std::string RenderTest::writeSong(const std::string& name, const SongPlan& plan) {
     Song song;
     song.songMode = plan.percussive ? SongMode::Percussive : SongMode::Melodic;
@@ -115,17 +104,17 @@ std::string RenderTest::writeSong(const std::string& name, const SongPlan& plan)
 }
 
 std::string RenderTest::writeFile(const std::string& name, const std::string& contents) {
-    std::ofstream(path(name), std::ios::binary) << contents;
+    folder_.writeFile(name, contents);
     return path(name);
 }
 
-void RenderTest::makeDirectory(const std::string& name) { std::filesystem::create_directories(path(name)); }
+void RenderTest::makeDirectory(const std::string& name) { folder_.makeDirectory(name); }
 
 bool RenderTest::exists(const std::string& name) const { return std::filesystem::exists(path(name)); }
 
 std::vector<std::string> RenderTest::entries(const std::string& folder) const {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder.empty() ? folder_ : path(folder)))
+    for (const auto& entry : std::filesystem::directory_iterator(folder.empty() ? folder_.path() : path(folder)))
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;

@@ -2,6 +2,8 @@
 // Fixtures of the render tests: a scratch folder, small songs built in code and saved with the
 // song writer, and runs of quiro's long options with their output captured.
 
+#include "platform/dos/tests/temporary_directory.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -46,11 +48,8 @@ struct RunResult {
 
 class RenderTest : public ::testing::Test {
 protected:
-    RenderTest();
-    ~RenderTest() override;
-
     // The host path of an entry of the scratch folder.
-    std::string path(const std::string& name) const { return folder_ + "/" + name; }
+    std::string path(const std::string& name) const { return folder_.hostPath(name); }
     std::string writeSong(const std::string& name, const SongPlan& plan = {});
     std::string writeFile(const std::string& name, const std::string& contents);
     void makeDirectory(const std::string& name);
@@ -63,7 +62,7 @@ protected:
     RunResult run(const std::vector<std::string>& arguments);
 
 private:
-    std::string folder_;
+    dos::testing::TemporaryDirectory folder_{"quiro-render"};
 };
 
 // The lines of a text.
