@@ -15,15 +15,15 @@ inline const std::string Quiro = std::string(QUELL_BINARY_DIR) + "/bin/quiro";
 
 // Notes on every line of one pattern, 128 orders of it at tempo 31 and CI speed 1: about four
 // hours of song.
-inline SongSpec longSong() {
-    SongSpec spec;
-    spec.name = "Four hours";
-    spec.tempo = 31;
-    spec.ciSpeed = 1;
-    spec.orders.assign(128, 0);
+inline SongPlan longSong() {
+    SongPlan plan;
+    plan.name = "Four hours";
+    plan.tempo = 31;
+    plan.ciSpeed = 1;
+    plan.orders.assign(128, 0);
     for (int line = 0; line < 64; ++line)
-        spec.cells.push_back({0, line, line % 9, {note(1 + line % 12, 3 + line % 3), 0, 0}});
-    return spec;
+        plan.cells.push_back({0, line, line % 9, {note(1 + line % 12, 3 + line % 3), 0, 0}});
+    return plan;
 }
 
 // The processes whose parent is `parent`.

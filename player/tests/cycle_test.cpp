@@ -14,15 +14,6 @@ namespace {
 using pc::PcKey;
 using pc::ScriptedEnd;
 
-SongSpec slowSong(int orders = 1) {
-    SongSpec spec;
-    spec.tempo = 31;
-    spec.patternCount = orders;
-    spec.orders.clear();
-    for (int i = 0; i < orders; ++i) spec.orders.push_back(uint8_t(i));
-    return spec;
-}
-
 class CycleTest : public PlayerTest {
 protected:
     std::string statusLine() const { return text(25); }
@@ -96,7 +87,7 @@ TEST_F(CycleTest, WithEAndOnlyFailingSongsTheListCyclesUntilEsc) {
 }
 
 TEST_F(CycleTest, ASongWithoutOrdersOrPatternsIsSkipped) {
-    SongSpec empty;
+    SongPlan empty;
     empty.orders = {};
     empty.patternCount = 0;
     writeSong("empty.qsg", empty);

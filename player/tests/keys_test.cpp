@@ -17,15 +17,6 @@ using pc::ScriptedEnd;
 
 constexpr pc::Modifiers Shift{.shift = true};
 
-SongSpec slowSong(int orders = 1) {
-    SongSpec spec;
-    spec.tempo = 31;
-    spec.patternCount = orders;
-    spec.orders.clear();
-    for (int i = 0; i < orders; ++i) spec.orders.push_back(uint8_t(i));
-    return spec;
-}
-
 class KeysTest : public PlayerTest {
 protected:
     void play(const std::vector<std::string>& arguments, int quitMs) {
@@ -109,10 +100,10 @@ TEST_F(KeysTest, AFadedOutVolumeStaysForTheNextSong) {
 }
 
 TEST_F(KeysTest, TempoAndCiSpeedInTheParameterField) {
-    SongSpec spec = slowSong();
-    spec.tempo = 30;
-    spec.ciSpeed = 15;
-    writeSong("song.qsg", spec);
+    SongPlan plan = slowSong();
+    plan.tempo = 30;
+    plan.ciSpeed = 15;
+    writeSong("song.qsg", plan);
     typeAt(200, PcKey::T);
     checkAt(250, [&] {
         EXPECT_EQ(field(), "     TEMPO  30");
@@ -175,9 +166,9 @@ TEST_F(KeysTest, FadingOutClosesTheParameterField) {
 }
 
 TEST_F(KeysTest, DigitsSwitchTheMelodicTracks) {
-    SongSpec spec = slowSong();
-    spec.cells = {{0, 0, 0, {note(1, 4), 0x0C, 0x20}}, {0, 0, 8, {note(3, 4), 0, 0}}};
-    writeSong("song.qsg", spec);
+    SongPlan plan = slowSong();
+    plan.cells = {{0, 0, 0, {note(1, 4), 0x0C, 0x20}}, {0, 0, 8, {note(3, 4), 0, 0}}};
+    writeSong("song.qsg", plan);
     typeTextAt(200, "1");
     checkAt(250, [&] {
         EXPECT_EQ(text(2, 3, 18), "    \xB3     \xB3    \xB3");
@@ -204,9 +195,9 @@ TEST_F(KeysTest, DigitsSwitchTheMelodicTracks) {
 }
 
 TEST_F(KeysTest, ShiftedDigitsSwitchThePercussionTracks) {
-    SongSpec spec = slowSong();
-    spec.percussive = true;
-    writeSong("drums.qsg", spec);
+    SongPlan plan = slowSong();
+    plan.percussive = true;
+    writeSong("drums.qsg", plan);
     auto enabled = [] {
         std::vector<int> on;
         for (int t = 0; t < 11; ++t) on.push_back(player::engine.trackEnabled[size_t(t)]);
@@ -332,11 +323,11 @@ TEST_F(KeysTest, NextSongAndBackToTheFirstAfterTheLast) {
 }
 
 TEST_F(KeysTest, WithOneSongNAndTheSongsEndDoNothing) {
-    SongSpec spec;
-    spec.tempo = 0;
-    spec.cells = {{0, 1, 0, {0, 0x0D, 0x00}}};  // the song ends after two lines
-    writeSong("a.qsg", spec);
-    writeSong("b.qsg", spec);
+    SongPlan plan;
+    plan.tempo = 0;
+    plan.cells = {{0, 1, 0, {0, 0x0D, 0x00}}};  // the song ends after two lines
+    writeSong("a.qsg", plan);
+    writeSong("b.qsg", plan);
     typeAt(200, PcKey::N);
     checkAt(1000, [&] {
         EXPECT_EQ(text(25, 1, 13), "Playing A.QSG");
@@ -346,10 +337,10 @@ TEST_F(KeysTest, WithOneSongNAndTheSongsEndDoNothing) {
 }
 
 TEST_F(KeysTest, TheEndOfASongGoesOnToTheNextWithSeveral) {
-    SongSpec spec;
-    spec.tempo = 0;
-    spec.cells = {{0, 1, 0, {0, 0x0D, 0x00}}};
-    writeSong("a.qsg", spec);
+    SongPlan plan;
+    plan.tempo = 0;
+    plan.cells = {{0, 1, 0, {0, 0x0D, 0x00}}};
+    writeSong("a.qsg", plan);
     writeSong("b.qsg", slowSong());
     checkAt(50, [&] { EXPECT_EQ(text(25, 1, 13), "Playing A.QSG"); });
     checkAt(1000, [&] { EXPECT_EQ(text(25, 1, 13), "Playing B.QSG"); });

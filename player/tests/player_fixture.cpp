@@ -8,26 +8,8 @@
 #include "platform/dos/program.h"
 #include "platform/dos/standard_output.h"
 #include "platform/pc/cpu.h"
-#include "tracker/song_writer.h"
-
-#include <cstring>
 
 namespace quirotest {
-
-namespace {
-
-constexpr Instrument TestInstrument{{0x01, 0x01}, {0x10, 0x00}, {0xF0, 0xF0}, {0x77, 0x77}, 0x00, {0, 0}, 0};
-constexpr BassDrumInstrument TestBassDrum{{0x01, 0x01}, {0x10, 0x00}, {0xF0, 0xF0}, {0x77, 0x77}, {0, 0}};
-constexpr PercussionInstrument TestDrum{0x01, 0x00, 0xF0, 0x77, 0};
-
-template <typename Record>
-void* instrumentArray(const Record& record, int count) {
-    auto* records = static_cast<Record*>(dos::farAllocate(sizeof(Record) * size_t(count)));
-    for (int i = 0; i < count; ++i) records[i] = record;
-    return records;
-}
-
-}  // namespace
 
 PlayerTest::PlayerTest() {
     buildMachine(true);
@@ -53,46 +35,9 @@ PlayerTest::~PlayerTest() {
     dos::setAllocationGate({});
 }
 
-std::string PlayerTest::writeSong(const std::string& name, const SongSpec& spec) {
+std::string PlayerTest::writeSong(const std::string& name, const SongPlan& plan) {
     EXPECT_FALSE(pc::hasMachine()) << "songs are written before the program runs";
-    Song song;
-    song.songMode = spec.percussive ? SongMode::Percussive : SongMode::Melodic;
-    song.tempo = uint16_t(spec.tempo);
-    song.ciSpeed = uint16_t(spec.ciSpeed);
-    song.instrumentCounts[0] = uint8_t(spec.instruments);
-    song.instruments[0] = instrumentArray(TestInstrument, spec.instruments);
-    if (spec.percussive) {
-        song.instrumentCounts[1] = uint8_t(spec.instruments);
-        song.instruments[1] = instrumentArray(TestBassDrum, spec.instruments);
-        for (int kind = 2; kind < InstrumentKindCount; ++kind) {
-            song.instrumentCounts[size_t(kind)] = uint8_t(spec.instruments);
-            song.instruments[size_t(kind)] = instrumentArray(TestDrum, spec.instruments);
-        }
-    }
-    for (int p = 0; p < spec.patternCount; ++p) {
-        Pattern pattern{};
-        for (const Cell& cell : spec.cells) {
-            if (cell.pattern != p) continue;
-            const size_t offset = entryOffset(spec.percussive, cell.line, cell.track);
-            std::memcpy(pattern.bytes + offset, cell.bytes, size_t(entryWidth(spec.percussive, cell.track)));
-        }
-        EXPECT_NE(song.packPattern(p, pattern.bytes, true), 0);
-    }
-    song.patternCount = uint8_t(spec.patternCount);
-    song.orders.fill(OrderEnd);
-    for (size_t i = 0; i < spec.orders.size(); ++i) song.orders[i] = spec.orders[i];
-    song.lastOrder = computeLastOrder(song.orders);
-    char songName[SongNameLength + 1] = {};
-    std::strncpy(songName, spec.name.c_str(), SongNameLength);
-    song.setName(songName);
-    if (spec.text) {
-        auto* text = static_cast<char*>(dos::farAllocate(spec.text->size() + 1));
-        std::memcpy(text, spec.text->c_str(), spec.text->size() + 1);
-        song.SongFields::songText = text;
-    }
-    const std::string path = folder_.hostPath(name);
-    EXPECT_EQ(saveSong(path.c_str(), song), SaveResult::Saved) << path;
-    return path;
+    return saveTestSong(folder_.hostPath(name), plan);
 }
 
 std::string PlayerTest::writeFile(const std::string& name, const std::string& contents) {

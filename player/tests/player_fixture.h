@@ -1,20 +1,20 @@
 #pragma once
 // Program tests of QUIRO: a booted machine with an FM card run by the scripted clock, song files
-// built in code and written with the song writer into a scratch folder (the current directory
-// while the test runs), and readers for the text page and the chip's registers.
+// built in code (test_songs.h) in a scratch folder (the current directory while the test runs),
+// and readers for the text page and the chip's registers.
 
 #include "engine/song/song.h"
 #include "platform/dos/tests/temporary_directory.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/pc_keys.h"
 #include "platform/pc/scripted_clock.h"
+#include "player/tests/test_songs.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,37 +22,13 @@ namespace quirotest {
 
 inline constexpr pc::Ticks Ms = pc::ticksFromMilliseconds(1);
 
-// One entry of a pattern: melodic (note byte, effect, parameter) or percussion (hit and effect,
-// parameter).
-struct Cell {
-    int pattern = 0;
-    int line = 0;
-    int track = 0;
-    uint8_t bytes[3] = {};
-};
-
-// Melodic note byte: note 1..12 (C- .. B-) and octave.
-constexpr uint8_t note(int name, int octave) { return uint8_t(name << 4 | octave); }
-
-struct SongSpec {
-    bool percussive = false;
-    int tempo = 3;
-    int ciSpeed = 1;
-    std::string name;
-    std::optional<std::string> text;
-    std::vector<uint8_t> orders{0};  // pattern numbers; empty: an empty order list
-    int patternCount = 1;
-    std::vector<Cell> cells;
-    int instruments = 2;  // melodic instruments (and as many of each drum in a percussive song)
-};
-
 class PlayerTest : public ::testing::Test {
 protected:
     PlayerTest();
     ~PlayerTest() override;
 
     // Writes a song file into the scratch folder; returns its host path.
-    std::string writeSong(const std::string& name, const SongSpec& spec = {});
+    std::string writeSong(const std::string& name, const SongPlan& plan = {});
     // Writes any file into the scratch folder.
     std::string writeFile(const std::string& name, const std::string& contents);
     void makeDirectory(const std::string& name);

@@ -12,14 +12,6 @@ namespace {
 using pc::PcKey;
 using pc::ScriptedEnd;
 
-// Tempo 31: a line lasts 32 ticks (about 1.76 s), so the first line is played well after the
-// first checks, which read the entries of line 0 before it sounds.
-SongSpec slowSong() {
-    SongSpec spec;
-    spec.tempo = 31;
-    return spec;
-}
-
 class ScreenTest : public PlayerTest {
 protected:
     // Runs one song until Esc at `quitMs`, expecting the normal end.
@@ -32,9 +24,9 @@ protected:
 };
 
 TEST_F(ScreenTest, TrackRowsShowTheFrameAndTheFieldsOfTheEntryPlayed) {
-    SongSpec spec = slowSong();
-    spec.cells = {{0, 0, 0, {note(1, 4), 0x0F, 0x20}}, {0, 0, 1, {note(11, 2), 0x0F, 0x10}}};
-    writeSong("song.qsg", spec);
+    SongPlan plan = slowSong();
+    plan.cells = {{0, 0, 0, {note(1, 4), 0x0F, 0x20}}, {0, 0, 1, {note(11, 2), 0x0F, 0x10}}};
+    writeSong("song.qsg", plan);
     checkAt(300, [&] {
         EXPECT_EQ(characterAt(1, 2), 0);
         EXPECT_EQ(attributeAt(1, 2), 0x11);
@@ -108,9 +100,9 @@ TEST_F(ScreenTest, EffectNamesFollowTheEffectTheParameterAndTheRememberedFunctio
         {4, 1, 0xE, 0xF5, "set replaceable func. "},
         {5, 1, 0x8, 0x00, "set replaceable func. "},  // functions 4-15 keep the field
     };
-    SongSpec spec = slowSong();
-    for (const Case& c : cases) spec.cells.push_back({0, c.line, c.track, {0, c.effect, c.param}});
-    writeSong("song.qsg", spec);
+    SongPlan plan = slowSong();
+    for (const Case& c : cases) plan.cells.push_back({0, c.line, c.track, {0, c.effect, c.param}});
+    writeSong("song.qsg", plan);
     for (int line = 0; line <= 5; ++line) {
         if (line > 0) typeAt(200 + 50 * line, PcKey::Down);
         whenFirst([this, line] { return atLine(line); },
@@ -127,11 +119,11 @@ TEST_F(ScreenTest, EffectNamesFollowTheEffectTheParameterAndTheRememberedFunctio
 TEST_F(ScreenTest, MetersLightTheirSquaresInThreeColours) {
     // The meters fall in the clock part of every CI speed interrupts; a full meter is seen when
     // the line step falls between them (31 ticks a line, every fourth interrupt a clock part).
-    SongSpec spec = slowSong();
-    spec.tempo = 30;
-    spec.ciSpeed = 4;
-    spec.cells = {{0, 0, 0, {note(1, 4), 0, 0}}};
-    writeSong("song.qsg", spec);
+    SongPlan plan = slowSong();
+    plan.tempo = 30;
+    plan.ciSpeed = 4;
+    plan.cells = {{0, 0, 0, {note(1, 4), 0, 0}}};
+    writeSong("song.qsg", plan);
     auto meterAttributes = [this] {
         std::vector<int> attributes;
         for (int x = 20; x <= 34; ++x) attributes.push_back(attributeAt(x, 2));
@@ -151,10 +143,10 @@ TEST_F(ScreenTest, MetersLightTheirSquaresInThreeColours) {
 }
 
 TEST_F(ScreenTest, ThePatternViewCentresTheLinePlayed) {
-    SongSpec spec = slowSong();
-    spec.cells = {{0, 0, 0, {note(1, 4), 0x0F, 0x20}}, {0, 1, 1, {ReleaseNote, 0x0C, 0x3F}},
+    SongPlan plan = slowSong();
+    plan.cells = {{0, 0, 0, {note(1, 4), 0x0F, 0x20}}, {0, 1, 1, {ReleaseNote, 0x0C, 0x3F}},
                   {0, 2, 8, {note(12, 7), 0x0A, 0x0F}}};
-    writeSong("song.qsg", spec);
+    writeSong("song.qsg", plan);
     const std::string line0 = "00 C-4 F20 --- 000 --- 000 --- 000 --- 000 --- 000 --- 000 --- 000 --- 000 00 ";
     const std::string line1 = "01 --- 000 rel C3F --- 000 --- 000 --- 000 --- 000 --- 000 --- 000 --- 000 01 ";
     const std::string line2 = "02 --- 000 --- 000 --- 000 --- 000 --- 000 --- 000 --- 000 --- 000 B-7 A0F 02 ";
@@ -196,11 +188,11 @@ TEST_F(ScreenTest, ThePatternViewCentresTheLinePlayed) {
 }
 
 TEST_F(ScreenTest, APercussiveSongHasElevenTrackRowsAndHitsInThePatternView) {
-    SongSpec spec = slowSong();
-    spec.percussive = true;
-    spec.cells = {{0, 0, 0, {note(5, 3), 0x00, 0x00}}, {0, 0, 6, {PercussionHit | 0x09, 0x01}},
+    SongPlan plan = slowSong();
+    plan.percussive = true;
+    plan.cells = {{0, 0, 0, {note(5, 3), 0x00, 0x00}}, {0, 0, 6, {PercussionHit | 0x09, 0x01}},
                   {0, 0, 10, {0x0C, 0x20}}};
-    writeSong("drums.qsg", spec);
+    writeSong("drums.qsg", plan);
     checkAt(300, [&] {
         EXPECT_EQ(text(19, 2, 80),
                   "00 E-3 000 --- 000 --- 000 --- 000 --- 000 --- 000 *901 -000 -000 -000 -C20 00 ");
@@ -238,9 +230,9 @@ TEST_F(ScreenTest, TheHelpPanelReplacesThePatternViewUntilHAgain) {
 }
 
 TEST_F(ScreenTest, TheScrollerMovesOneCharacterATickAndStandsStillWithM) {
-    SongSpec spec = slowSong();
-    spec.text = "ABCDEFGHIJ";
-    writeSong("song.qsg", spec);
+    SongPlan plan = slowSong();
+    plan.text = "ABCDEFGHIJ";
+    writeSong("song.qsg", plan);
     pc::Ticks entered = 0;
     whenFirst([this] { return characterAt(79, 14) == 'A'; },
               [&] {
@@ -277,9 +269,9 @@ TEST_F(ScreenTest, WithoutTextRow14StaysBlue) {
 }
 
 TEST_F(ScreenTest, SongNameAndVersionWarning) {
-    SongSpec spec = slowSong();
-    spec.name = "Dance of the Operators";
-    const std::string path = writeSong("newer.qsg", spec);
+    SongPlan plan = slowSong();
+    plan.name = "Dance of the Operators";
+    const std::string path = writeSong("newer.qsg", plan);
     {
         std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
         file.seekp(73);
@@ -299,11 +291,11 @@ TEST_F(ScreenTest, SongNameAndVersionWarning) {
 }
 
 TEST_F(ScreenTest, TheStatusPanelShowsThePositionTheVolumeAndTheDepths) {
-    SongSpec spec = slowSong();
-    spec.ciSpeed = 4;
-    spec.patternCount = 3;
-    spec.orders = {2, 1, 0, 1};
-    writeSong("song.qsg", spec);
+    SongPlan plan = slowSong();
+    plan.ciSpeed = 4;
+    plan.patternCount = 3;
+    plan.orders = {2, 1, 0, 1};
+    writeSong("song.qsg", plan);
     checkAt(300, [&] {
         EXPECT_EQ(text(2, 64, 80), "   Tempo: 31     ");
         EXPECT_EQ(text(3, 64, 80), "CI Speed: 04     ");
@@ -336,10 +328,10 @@ TEST_F(ScreenTest, TheStatusPanelShowsThePositionTheVolumeAndTheDepths) {
 }
 
 TEST_F(ScreenTest, AnEmptyOrderListPlaysPatternZeroAloneAndShowsOneOrder) {
-    SongSpec spec = slowSong();
-    spec.orders = {};
-    spec.cells = {{0, 0, 0, {note(1, 4), 0, 0}}};
-    writeSong("song.qsg", spec);
+    SongPlan plan = slowSong();
+    plan.orders = {};
+    plan.cells = {{0, 0, 0, {note(1, 4), 0, 0}}};
+    writeSong("song.qsg", plan);
     checkAt(2500, [&] {
         EXPECT_EQ(text(4, 64, 80), "   Order: 00 (01)");
         EXPECT_EQ(text(5, 64, 80), " Pattern: 00 (01)");

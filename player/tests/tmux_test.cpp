@@ -71,11 +71,11 @@ private:
 };
 
 TEST_F(TmuxTest, PlaysShowsHelpAndQuitsWithEsc) {
-    SongSpec spec;
-    spec.tempo = 6;
-    spec.name = "End to end";
-    spec.cells = {{0, 0, 0, {note(1, 4), 0, 0}}, {0, 4, 1, {note(5, 4), 0x0C, 0x30}}};
-    writeSong("a.qsg", spec);
+    SongPlan plan;
+    plan.tempo = 6;
+    plan.name = "End to end";
+    plan.cells = {{0, 0, 0, {note(1, 4), 0, 0}}, {0, 4, 1, {note(5, 4), 0x0C, 0x30}}};
+    writeSong("a.qsg", plan);
     start("a");
     ASSERT_TRUE(waitFor("Playing A.QSG"));
     EXPECT_NE(screen().find("Songname: End to end"), std::string::npos);

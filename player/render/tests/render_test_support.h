@@ -1,39 +1,28 @@
 #pragma once
-// Fixtures of the render tests: a scratch folder, small songs built in code and saved with the
-// song writer, and runs of quiro's long options with their output captured.
+// Fixtures of the render tests: a scratch folder, small songs built in code (the player tests'
+// test_songs.h), and runs of quiro's long options with their output captured.
 
 #include "platform/dos/tests/temporary_directory.h"
+#include "player/tests/test_songs.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
 namespace rendertest {
 
-// One entry of a pattern: melodic note byte, effect, parameter (or hit/effect and parameter on a
-// percussion track).
-struct Cell {
-    int pattern = 0;
-    int line = 0;
-    int track = 0;
-    uint8_t bytes[3] = {};
-};
+using quirotest::Cell;
+using quirotest::note;
 
-constexpr uint8_t note(int name, int octave) { return uint8_t(name << 4 | octave); }
-
-struct SongPlan {
-    bool percussive = false;
-    int tempo = 0;
-    int ciSpeed = 8;
-    std::string name = "Test song";
-    std::optional<std::string> text;
-    std::vector<uint8_t> orders{0};
-    int patternCount = 1;
-    std::vector<Cell> cells;
-    int instruments = 2;
+// The render tests' songs: tempo 0 at CI speed 8 (short lines, a fast interrupt) and a name.
+struct SongPlan : quirotest::SongPlan {
+    SongPlan() {
+        tempo = 0;
+        ciSpeed = 8;
+        name = "Test song";
+    }
 };
 
 // Notes on every melodic track in line 0, and more a few lines on: all voices sounding.
