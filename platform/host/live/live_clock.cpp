@@ -15,8 +15,13 @@ namespace {
 // The most the machine thread renders in one step (about 20 ms): a step that catches up after
 // the program kept the CPU a long time is cut into pieces of this size.
 constexpr uint64_t MaxStepSamples = 1024;
-// How often the machine thread looks at the output when it wants nothing.
-constexpr auto IdleWait = std::chrono::microseconds(1000);
+// How long the machine thread sleeps when the output cannot tell when it will want more, and
+// the least and the most it sleeps otherwise (at the most, it looks whether the device is lost).
+constexpr int64_t UnknownWaitNs = 1'000'000;
+constexpr int64_t MinWaitNs = 50'000;
+constexpr int64_t MaxWaitNs = 20'000'000;
+// How often the machine thread asks whether the device has gone away.
+constexpr int64_t LostCheckNs = 20'000'000;
 
 // Set on the machine thread: a wait point reached there is inside an interrupt handler.
 thread_local bool onMachineThread = false;
@@ -39,16 +44,21 @@ void LiveClock::start() {
     if (running_) return;
     // Without an FM card there is nothing to hear, so no device to open.
     if (!config_.sound || !machine_.opl2()) {
-        start(std::make_unique<WallClockOutput>(config_.wallLeadTicks));
+        start(wallClock());
         return;
     }
     std::string error;
     std::unique_ptr<SoundOutput> output = SdlOutput::open(config_.device, error);
     if (!output) {
         say("No sound device (" + error + "): running on silently.");
-        output = std::make_unique<WallClockOutput>(config_.wallLeadTicks);
+        output = wallClock();
     }
     start(std::move(output));
+}
+
+std::unique_ptr<SoundOutput> LiveClock::wallClock() const {
+    return std::make_unique<WallClockOutput>(config_.wallLeadTicks, pc::ticksFromMilliseconds(200),
+                                             config_.wallStepTicks);
 }
 
 void LiveClock::start(std::unique_ptr<SoundOutput> output) {
@@ -71,9 +81,9 @@ void LiveClock::start(std::unique_ptr<SoundOutput> output) {
     } else {
         rendered_ = nowSample;
     }
+    stopping_.lower();
     {
         std::lock_guard lock(stateMutex_);
-        stopping_ = false;
         machineTime_ = now;
         keyInterrupts_ = machine_.interruptCount(1);
         timerInterrupts_ = machine_.interruptCount(0);
@@ -88,11 +98,7 @@ void LiveClock::start(std::unique_ptr<SoundOutput> output) {
 
 void LiveClock::stop() {
     if (!running_) return;
-    {
-        std::lock_guard lock(stateMutex_);
-        stopping_ = true;
-    }
-    wake_.notify_all();
+    stopping_.raise();
     // The machine thread may be waiting for the CPU to finish its step.
     bool held = machine_.cpu.heldByThisThread();
     if (held) machine_.cpu.release();
@@ -106,26 +112,31 @@ void LiveClock::stop() {
 void LiveClock::run() {
     onMachineThread = true;
     bool playing = false;
+    int64_t lostCheckNs = 0;
     for (;;) {
-        {
-            std::unique_lock lock(stateMutex_);
-            if (stopping_) return;
-        }
         int64_t now = monotonicNanoseconds();
-        if (playing && output_->lost()) takeWallClock(now);
+        if (playing && now - lostCheckNs >= LostCheckNs) {
+            lostCheckNs = now;
+            if (output_->lost()) takeWallClock(now);
+        }
         uint64_t wanted = output_->samplesWanted(now);
-        if (wanted > 0) {
-            step(std::min(wanted, MaxStepSamples));
-            continue;
-        }
         if (!playing) {
-            // The prefill is ready: from here on the output consumes in real time.
-            output_->play(now);
-            playing = true;
-            continue;
+            if (wanted > 0) {
+                step(std::min(wanted, MaxStepSamples));
+            } else {
+                // The prefill is ready: from here on the output consumes in real time.
+                output_->play(now);
+                playing = true;
+            }
+        } else if (wanted > 0 && wanted >= output_->stepSamples()) {
+            step(std::min(wanted, MaxStepSamples));
+        } else {
+            // Sleep until the output wants a step's worth.
+            int64_t wait = output_->nanosecondsUntilWanted(now, output_->stepSamples());
+            wait = wait < 0 ? UnknownWaitNs : std::clamp(wait, MinWaitNs, MaxWaitNs);
+            stopping_.sleepFor(wait);
         }
-        std::unique_lock lock(stateMutex_);
-        wake_.wait_for(lock, IdleWait, [this] { return stopping_; });
+        if (stopping_.raised()) return;
     }
 }
 
@@ -149,6 +160,7 @@ void LiveClock::step(uint64_t count) {
         std::fill_n(block_.begin(), count, int16_t(0));
     rendered_ = end;
     output_->write(block_.data(), count);
+    bool wake;
     {
         std::lock_guard lock(stateMutex_);
         machineTime_ = time;
@@ -158,14 +170,37 @@ void LiveClock::step(uint64_t count) {
         stats_.renderedSamples += count;
         stats_.underruns = retiredUnderruns_ + output_->underruns();
         stats_.resyncs = output_->resyncs();
+        wake = awaitedHasCome();
     }
-    progress_.notify_all();
+    // The program's thread is woken only for what it waits for: most steps bring it nothing.
+    if (wake) progress_.notify_all();
+}
+
+bool LiveClock::awaitedHasCome() const {
+    switch (awaiting_) {
+    case Awaiting::Nothing: return false;
+    case Awaiting::Interrupt: return keyInterrupts_ > seenKeys_ || timerInterrupts_ > seenTimers_;
+    case Awaiting::Key: return keyInterrupts_ > seenKeys_;
+    case Awaiting::Time: return machineTime_ >= awaitedTime_;
+    }
+    return false;
+}
+
+void LiveClock::await(std::unique_lock<std::mutex>& lock, Awaiting what, std::chrono::nanoseconds limit) {
+    awaiting_ = what;
+    // (The clock is stopped on this thread, so that cannot happen meanwhile.)
+    auto come = [this] { return awaitedHasCome(); };
+    if (limit == std::chrono::nanoseconds::max())
+        progress_.wait(lock, come);
+    else
+        progress_.wait_for(lock, limit, come);
+    awaiting_ = Awaiting::Nothing;
 }
 
 void LiveClock::takeWallClock(int64_t nowNs) {
     retiredUnderruns_ += output_->underruns();
     retired_ = std::move(output_);
-    output_ = std::make_unique<WallClockOutput>(config_.wallLeadTicks);
+    output_ = wallClock();
     output_->play(nowNs);
     {
         std::lock_guard lock(stateMutex_);
@@ -189,16 +224,17 @@ void LiveClock::waitPoint(pc::Machine& machine, pc::WaitReason reason, pc::Ticks
     }
     switch (reason) {
     case pc::WaitReason::Poll: {
-        // A program that polls (for a key, in its main loop) waits here for the next timer or
-        // key interrupt, so that its loop does not keep a host CPU busy.
+        // A program that polls (for a key, in its main loop) waits here until it has something
+        // new to see: the next timer or key interrupt. So its loop keeps no host CPU busy, and
+        // does its work once for each interrupt.
         const uint64_t keys = machine.interruptCount(1);
         const uint64_t timers = machine.interruptCount(0);
         machine.cpu.release();
         {
             std::unique_lock lock(stateMutex_);
-            progress_.wait_for(lock, realDuration(config_.keyWaitTicks), [&] {
-                return keyInterrupts_ != keys || timerInterrupts_ != timers || stopping_;
-            });
+            seenKeys_ = keys;
+            seenTimers_ = timers;
+            await(lock, Awaiting::Interrupt, realDuration(config_.pollWaitTicks));
         }
         machine.cpu.acquire();
         break;
@@ -207,22 +243,23 @@ void LiveClock::waitPoint(pc::Machine& machine, pc::WaitReason reason, pc::Ticks
         machine.cpu.handOver();
         break;
     case pc::WaitReason::KeyInput: {
+        const uint64_t keys = machine.interruptCount(1);
         machine.cpu.release();
         {
             std::unique_lock lock(stateMutex_);
-            uint64_t keys = keyInterrupts_;
-            progress_.wait_for(lock, realDuration(config_.keyWaitTicks),
-                               [&] { return keyInterrupts_ != keys || stopping_; });
+            seenKeys_ = keys;
+            await(lock, Awaiting::Key, realDuration(config_.keyWaitTicks));
         }
         machine.cpu.acquire();
         break;
     }
     case pc::WaitReason::Sleep: {
-        pc::Ticks until = machine.now() + duration;
+        const pc::Ticks until = machine.now() + duration;
         machine.cpu.release();
         {
             std::unique_lock lock(stateMutex_);
-            progress_.wait(lock, [&] { return machineTime_ >= until || stopping_; });
+            awaitedTime_ = until;
+            await(lock, Awaiting::Time, std::chrono::nanoseconds::max());
         }
         machine.cpu.acquire();
         break;

@@ -7,17 +7,19 @@
 // interrupt and runs the handler chain, at its exact machine time, under the CPU lock
 // (Machine::advanceTo). The program's thread holds the CPU while the program runs and gives it
 // up only at its wait points: a DOS call hands the CPU over to a machine thread that is waiting
-// for it; a poll waits for the next timer or key interrupt (at most a key wait), and key input
-// and sleeps let go of it and wait in real time.
+// for it; a poll waits until the program has something new to see, the next timer or key
+// interrupt (at most `pollWaitTicks`); key input and sleeps let go of it and wait in real time.
+// The program's thread is woken only when what it waits for has come, not at every step.
 //
 // Machine time seen by the program is then never behind the render position, so whatever the
 // program writes to the chip lands on the first sample not yet rendered: it is heard about two
 // device buffers plus a few milliseconds later (25 to 27 ms with the default 512 frames at
 // 48 kHz). A wait point reached inside an interrupt handler returns at once.
 //
-// The machine thread renders about a millisecond at a time, so a program that keeps the CPU
-// longer than the slack of the output (4 ms by default) without reaching a wait point makes the
-// device play a gap; such underruns are counted in stats().
+// The machine thread sleeps until the output wants a step's worth of samples (a millisecond for
+// a device, a few for the wall clock) and renders it, so a program that keeps the CPU longer
+// than the slack of the device (4 ms by default) less a step without reaching a wait point makes
+// the device play a gap; such underruns are counted in stats().
 //
 // Without a sound device (none there, SDL cannot open one, or it goes away while playing) the
 // wall clock paces the machine instead; the program runs on silently and that is said once,
@@ -26,9 +28,11 @@
 
 #include "platform/host/live/sdl_output.h"
 #include "platform/host/live/sound_output.h"
+#include "platform/host/live/wake_flag.h"
 #include "platform/pc/machine.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -43,10 +47,15 @@ namespace host {
 struct LiveConfig {
     bool sound = true;  // false: do not open a device; the wall clock paces, silently
     SdlOutputConfig device;
-    // How far ahead of real time the machine renders when the wall clock paces it.
+    // How far ahead of real time the machine renders when the wall clock paces it, and how much
+    // it renders at a time then.
     pc::Ticks wallLeadTicks = pc::ticksFromMilliseconds(10);
+    pc::Ticks wallStepTicks = pc::ticksFromMilliseconds(5);
     // How long a key-input wait lets the CPU go before it returns to the program to look again.
     pc::Ticks keyWaitTicks = pc::ticksFromMilliseconds(10);
+    // How long a poll waits for an interrupt before it returns to the program all the same: longer
+    // than a tick of the BIOS clock, which runs unless the program stops it.
+    pc::Ticks pollWaitTicks = pc::ticksFromMilliseconds(100);
 };
 
 struct LiveStats {
@@ -90,8 +99,16 @@ public:
     std::string notice() const;
 
 private:
+    // What the program's thread waits for at a wait point.
+    enum class Awaiting { Nothing, Interrupt, Key, Time };
+
     void run();
     void step(uint64_t count);
+    std::unique_ptr<SoundOutput> wallClock() const;
+    // Waits (stateMutex_ held by `lock`) until what the program's thread awaits has come or
+    // `limit` has passed.
+    void await(std::unique_lock<std::mutex>& lock, Awaiting what, std::chrono::nanoseconds limit);
+    bool awaitedHasCome() const;  // stateMutex_ held
     void takeWallClock(int64_t nowNs);
     void say(const std::string& message);
 
@@ -101,6 +118,7 @@ private:
     bool running_ = false;     // program's thread only
     bool insideWait_ = false;  // program's thread: delivering interrupts at a wait point
     std::thread thread_;
+    WakeFlag stopping_;  // raised by stop(): the machine thread ends
 
     // Machine thread only, while it runs.
     std::unique_ptr<SoundOutput> output_;
@@ -111,12 +129,15 @@ private:
 
     // What the machine thread tells the program's thread after each step.
     mutable std::mutex stateMutex_;
-    std::condition_variable progress_;  // the machine moved on
-    std::condition_variable wake_;      // the machine thread is asked to stop
-    bool stopping_ = false;
+    std::condition_variable progress_;  // what the program's thread awaits has come
     pc::Ticks machineTime_ = 0;
     uint64_t keyInterrupts_ = 0;
     uint64_t timerInterrupts_ = 0;
+    // The program's thread waits for: an interrupt after the counts it has seen, or a time.
+    Awaiting awaiting_ = Awaiting::Nothing;
+    uint64_t seenKeys_ = 0;
+    uint64_t seenTimers_ = 0;
+    pc::Ticks awaitedTime_ = 0;
     LiveStats stats_;
     std::string notice_;
 };

@@ -19,6 +19,8 @@ constexpr size_t MaxInputBlock = 1024;  // native samples resampled per call
 // A device that stops asking for buffers this long is taken as gone: nothing else would move
 // the machine on.
 constexpr int64_t StallNs = 500'000'000;
+// How long after its due time a device buffer is first looked for.
+constexpr int64_t CallbackGraceNs = 200'000;
 
 // The ALSA library prints its own complaints to stderr when there is no card; SDL hands us the
 // same reason as an error string, which is reported once in plain words. Quiet stderr meanwhile.
@@ -46,7 +48,7 @@ private:
 }  // namespace
 
 std::unique_ptr<SdlOutput> SdlOutput::open(const SdlOutputConfig& config, std::string& error) {
-    std::unique_ptr<SdlOutput> output(new SdlOutput(config.slackTicks));
+    std::unique_ptr<SdlOutput> output(new SdlOutput(config.slackTicks, config.stepTicks));
     if (!output->openDevice(config, error)) return nullptr;
     return output;
 }
@@ -146,6 +148,32 @@ uint64_t SdlOutput::samplesWanted(int64_t nowNs) {
     constexpr uint64_t ChipHz = opl2::MasterClockHz;
     return (frames * ChipHz + uint64_t(opl2::ClocksPerSample) * rateHz_ - 1) /
            (uint64_t(opl2::ClocksPerSample) * rateHz_);
+}
+
+int64_t SdlOutput::nanosecondsUntilWanted(int64_t nowNs, uint64_t samples) {
+    uint64_t taken;
+    int64_t callbackNs;
+    {
+        std::lock_guard lock(clockMutex_);
+        if (!playing_) return 0;
+        taken = takenAtCallback_;
+        callbackNs = callbackNs_;
+    }
+    // Device frames that make up `samples` native samples (rounded up: enough for them), and
+    // how far the device must have got since its last callback for samplesWanted() to want them.
+    constexpr uint64_t ChipHz = opl2::MasterClockHz;
+    uint64_t frames = (samples * opl2::ClocksPerSample * rateHz_ + ChipHz - 1) / ChipHz;
+    uint64_t need = ring_.written() + frames;
+    if (need <= taken + slackFrames_) return 0;
+    int64_t since = nanosecondsFromFrames(need - taken - slackFrames_, rateHz_) + 1;
+    int64_t at = callbackNs + since;
+    if (since > bufferNs_) {
+        // Not before the device has taken its next buffer: look again a little after it is due
+        // (a device that is late is looked at again and again until it comes).
+        at = callbackNs + bufferNs_ + CallbackGraceNs;
+        return at > nowNs ? at - nowNs : -1;
+    }
+    return at > nowNs ? at - nowNs : 0;
 }
 
 void SdlOutput::write(const int16_t* samples, size_t count) {

@@ -15,6 +15,7 @@
 #include "platform/host/live/sound_output.h"
 #include "platform/pc/clock.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -29,9 +30,12 @@ struct SdlOutputConfig {
     uint32_t rateHz = 48000;       // asked for; a device with a rate of its own keeps it
     // The device's buffer: 10.7 ms at 48 kHz (SDL wants a power of two).
     uint16_t bufferFrames = 512;
-    // Kept queued beyond the next buffer: room for the machine thread to be late (it looks every
-    // millisecond, and may wait for the program to reach a wait point).
+    // Kept queued beyond the next buffer: room for the machine thread to be late (it tops the
+    // queue up a step at a time, and may wait for the program to reach a wait point).
     pc::Ticks slackTicks = pc::ticksFromMilliseconds(4);
+    // What the machine thread renders at a time, at least: the queue runs up to this much short
+    // of its target before it is topped up, so it must stay well below the slack.
+    pc::Ticks stepTicks = pc::ticksFromMilliseconds(1);
 };
 
 // Sees every buffer as the device takes it (measurements and tests). Called on the device's
@@ -52,6 +56,8 @@ public:
     uint64_t samplesWanted(int64_t nowNs) override;
     void write(const int16_t* samples, size_t count) override;
     void play(int64_t nowNs) override;
+    uint64_t stepSamples() const override { return stepSamples_; }
+    int64_t nanosecondsUntilWanted(int64_t nowNs, uint64_t samples) override;
     bool lost() override;
     bool audible() const override { return true; }
     uint64_t underruns() const override { return underruns_.load(std::memory_order_relaxed); }
@@ -63,12 +69,14 @@ public:
     void setTap(DeviceTap tap) { tap_ = tap; }
 
 private:
-    explicit SdlOutput(pc::Ticks slackTicks) : slackTicks_(slackTicks) {}
+    SdlOutput(pc::Ticks slackTicks, pc::Ticks stepTicks)
+        : slackTicks_(slackTicks), stepSamples_(std::max<uint64_t>(1, stepTicks / pc::TicksPerSample)) {}
     bool openDevice(const SdlOutputConfig& config, std::string& error);
     static void callback(void* self, uint8_t* stream, int length);
     void take(float* out, size_t count);
 
     pc::Ticks slackTicks_;
+    uint64_t stepSamples_;
     bool subsystem_ = false;
     uint32_t deviceId_ = 0;
     uint32_t rateHz_ = 0;

@@ -25,6 +25,17 @@ public:
     // The prefill is written: from `nowNs` on, the output consumes in real time.
     virtual void play(int64_t nowNs) = 0;
 
+    // Once playing, the machine thread waits until the output wants at least this many samples
+    // and then renders all it wants: the fewer steps, the less the host is woken.
+    virtual uint64_t stepSamples() const { return 1; }
+    // Host time from `nowNs` until samplesWanted() reaches `samples` (0: it has), or a negative
+    // value when that cannot be told (it waits for the device to take its next buffer).
+    virtual int64_t nanosecondsUntilWanted(int64_t nowNs, uint64_t samples) {
+        (void)nowNs;
+        (void)samples;
+        return -1;
+    }
+
     // The sound device went away (unplugged, server gone). The machine goes on without it.
     virtual bool lost() = 0;
     // True when what is written is heard (a device), false for the silent wall clock.

@@ -6,5 +6,6 @@ list(APPEND HOST_SOURCES
   live/resampler.cpp
   live/sample_ring.cpp
   live/sdl_output.cpp
+  live/wake_flag.cpp
   live/wall_clock_output.cpp)
 list(APPEND HOST_DEPS PkgConfig::SDL2 PkgConfig::SOXR)

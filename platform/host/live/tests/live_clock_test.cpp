@@ -282,6 +282,69 @@ TEST_P(LiveClockPacing, StopsWhileTheMachineThreadWaitsForTheCpu) {
     EXPECT_GT(log.times.size(), interrupts);
 }
 
+// A program's main loop that polls for a key runs once for each interrupt, not more often: a
+// poll returns only when the program has something new to see.
+TEST_P(LiveClockPacing, APollReturnsOnceAnInterruptHasCome) {
+    host::LiveConfig config = configFor(GetParam());
+    config.pollWaitTicks = pc::ticksFromMilliseconds(10'000);  // never, here
+    host::LiveClock clock{machine, config};
+    TimerLog log;
+    log.install();
+    livetest::startTimer(11932);  // about 100 Hz
+    clock.start();
+    for (int i = 0; i < 30; ++i) {
+        size_t before = log.times.size();
+        pc::waitPoint(pc::WaitReason::Poll);
+        ASSERT_GT(log.times.size(), before) << "poll " << i;
+    }
+    clock.stop();
+}
+
+TEST_P(LiveClockPacing, APollReturnsForAKeyWhileTheTimerIsMasked) {
+    host::LiveConfig config = configFor(GetParam());
+    config.pollWaitTicks = pc::ticksFromMilliseconds(10'000);
+    host::LiveClock clock{machine, config};
+    KeyLog log;
+    log.install();
+    pc::outp(0x21, 0x01);  // IRQ 0 masked: only the key can end the poll
+    clock.start();
+    std::thread typist([&] {
+        std::this_thread::sleep_for(20ms);
+        machine.keyboard.queueScanCode(0x1E);
+    });
+    pc::waitPoint(pc::WaitReason::Poll);
+    typist.join();
+    EXPECT_EQ(log.codes, std::vector<uint8_t>{0x1E});
+    clock.stop();
+}
+
+// With nothing to deliver, a poll still returns to the program after its bound.
+TEST_P(LiveClockPacing, APollWithoutInterruptsReturnsAfterItsBound) {
+    host::LiveConfig config = configFor(GetParam());
+    config.pollWaitTicks = pc::ticksFromMilliseconds(20);
+    host::LiveClock clock{machine, config};
+    pc::outp(0x21, 0x03);
+    clock.start();
+    pc::Ticks start = machine.now();
+    for (int i = 0; i < 3; ++i) pc::waitPoint(pc::WaitReason::Poll);
+    EXPECT_GT(machine.now(), start);
+    EXPECT_EQ(machine.interruptCount(0), 0u);
+    clock.stop();
+}
+
+// The machine thread sleeps until the output wants a step's worth, and then renders it whole.
+TEST_P(LiveClockPacing, TheMachineIsMovedOnAStepAtATime) {
+    livetest::startTimer(1193);
+    live.start();
+    pc::waitPoint(pc::WaitReason::Sleep, pc::ticksFromMilliseconds(200));
+    live.stop();
+    host::LiveConfig config = configFor(GetParam());
+    pc::Ticks step = GetParam() == Pacing::WallClock ? config.wallStepTicks : config.device.stepTicks;
+    host::LiveStats stats = live.stats();
+    ASSERT_GT(stats.steps, 0u);
+    EXPECT_GE(stats.renderedSamples, stats.steps * (step / pc::TicksPerSample));
+}
+
 TEST_P(LiveClockPacing, RestartsGoOnFromTheMachinesTime) {
     TimerLog log;
     log.install();

@@ -73,6 +73,10 @@ public:
         inner_->write(samples, count);
     }
     void play(int64_t nowNs) override { inner_->play(nowNs); }
+    uint64_t stepSamples() const override { return inner_->stepSamples(); }
+    int64_t nanosecondsUntilWanted(int64_t nowNs, uint64_t samples) override {
+        return inner_->nanosecondsUntilWanted(nowNs, samples);
+    }
     bool lost() override { return inner_->lost(); }
     bool audible() const override { return inner_->audible(); }
     uint64_t underruns() const override { return inner_->underruns(); }
@@ -92,6 +96,10 @@ public:
     void play(int64_t nowNs) override {
         clock_.play(nowNs);
         playNs_ = nowNs;
+    }
+    uint64_t stepSamples() const override { return clock_.stepSamples(); }
+    int64_t nanosecondsUntilWanted(int64_t nowNs, uint64_t samples) override {
+        return clock_.nanosecondsUntilWanted(nowNs, samples);
     }
     bool lost() override { return host::monotonicNanoseconds() - playNs_ > lostAfterNs_; }
     bool audible() const override { return true; }

@@ -100,6 +100,35 @@ TEST(WallClockOutput, WantsWhatRealTimeHasReached) {
 
 // A 1 kHz sine at the chip's rate comes out at 48 kHz with its pitch and level, after a short
 // delay, in a stream of the right length.
+// The machine thread sleeps until the wall clock wants a step's worth: the time it is told is
+// the first nanosecond at which the clock wants that many.
+TEST(WallClockOutput, SaysWhenItWillWantAStepsWorth) {
+    constexpr pc::Ticks Lead = pc::ticksFromMilliseconds(10);
+    host::WallClockOutput clock(Lead, pc::ticksFromMilliseconds(200), pc::ticksFromMilliseconds(5));
+    const uint64_t step = clock.stepSamples();
+    EXPECT_EQ(step, pc::ticksFromMilliseconds(5) / pc::TicksPerSample);
+    clock.write(nullptr, clock.samplesWanted(0));
+    const int64_t t0 = 7'000'000'123;
+    clock.play(t0);
+    int64_t now = t0;
+    for (int i = 0; i < 50; ++i) {
+        uint64_t wanted = clock.samplesWanted(now);
+        ASSERT_LT(wanted, step);
+        int64_t wait = clock.nanosecondsUntilWanted(now, step);
+        ASSERT_GT(wait, 0);
+        EXPECT_LT(clock.samplesWanted(now + wait - 1), step);
+        now += wait;
+        wanted = clock.samplesWanted(now);
+        ASSERT_GE(wanted, step);
+        EXPECT_EQ(clock.nanosecondsUntilWanted(now, step), 0);
+        clock.write(nullptr, wanted - i % 3);  // and sometimes a little less than wanted
+    }
+    // A step never exceeds the lead: the machine does not fall behind real time.
+    host::WallClockOutput shortLead(pc::ticksFromMilliseconds(2), pc::ticksFromMilliseconds(200),
+                                    pc::ticksFromMilliseconds(5));
+    EXPECT_EQ(shortLead.stepSamples(), pc::ticksFromMilliseconds(2) / pc::TicksPerSample);
+}
+
 TEST(Resampler, KeepsPitchLevelAndLength) {
     host::Resampler resampler(48'000);
     ASSERT_TRUE(resampler.ok()) << resampler.error();
