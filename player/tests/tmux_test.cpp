@@ -2,57 +2,42 @@
 // it, keys pressed through tmux, and its exit code. Skipped without tmux or the program.
 
 #include "player/tests/player_fixture.h"
+#include "platform/host/terminal/tests/tmux_session.h"
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <thread>
-#include <unistd.h>
 
 namespace quirotest {
 namespace {
 
-const std::string Program = std::string(QUELL_BINARY_DIR) + "/bin/quiro";
+using host::terminal::testing::shellQuote;
+using host::terminal::testing::TmuxSession;
 
-std::string run(const std::string& command) {
-    std::string output;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[4096];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0) output.append(buffer, n);
-        ::pclose(pipe);
-    }
-    return output;
-}
+const std::string Program = std::string(QUELL_BINARY_DIR) + "/bin/quiro";
 
 class TmuxTest : public PlayerTest {
 protected:
     void SetUp() override {
-        if (std::system("tmux -V > /dev/null 2>&1") != 0) GTEST_SKIP() << "no tmux";
+        if (!host::terminal::testing::tmuxAvailable()) GTEST_SKIP() << "no tmux";
         if (!std::filesystem::exists(Program)) GTEST_SKIP() << "quiro is not built";
-        session_ = "quiro-test-" + std::to_string(::getpid());
-    }
-    void TearDown() override {
-        if (!session_.empty()) run("tmux kill-session -t " + session_ + " 2>/dev/null");
     }
 
     // Starts quiro in the scratch folder; its exit code goes to a file, and the pane stays to
     // show the terminal's normal screen afterwards.
     void start(const std::string& arguments) {
-        const std::string command = "cd " + folder() + " && SDL_AUDIODRIVER=dummy " + Program + " " + arguments +
-                                    "; echo $? > exit-code; sleep 600";
-        run("tmux new-session -d -s " + session_ + " -x 100 -y 30 '" + command + "'");
+        const std::string command = "cd " + shellQuote(folder()) + " && SDL_AUDIODRIVER=dummy " + Program + " " +
+                                    arguments + "; echo $? > exit-code; sleep 600";
+        tmux_ = std::make_unique<TmuxSession>(100, 30, command);
     }
-    std::string screen() { return run("tmux capture-pane -p -t " + session_); }
-    void press(const std::string& keys) { run("tmux send-keys -t " + session_ + " " + keys); }
+    std::string screen() { return tmux_->capture(); }
+    void press(const std::string& keys) { tmux_->sendKeys(keys); }
 
     // Waits until the screen shows `text`; false after a generous while.
     bool waitFor(const std::string& text) {
-        for (int i = 0; i < 400; ++i) {
-            if (screen().find(text) != std::string::npos) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
+        if (tmux_->waitForText(text, 20000)) return true;
         ADD_FAILURE() << "never shown: " << text << "\n" << screen();
         return false;
     }
@@ -67,7 +52,7 @@ protected:
     }
 
 private:
-    std::string session_;
+    std::unique_ptr<TmuxSession> tmux_;
 };
 
 TEST_F(TmuxTest, PlaysShowsHelpAndQuitsWithEsc) {

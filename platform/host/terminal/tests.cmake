@@ -1,3 +1,7 @@
+# A tmux server of a test's own, for the terminal tests and the player's tests of the real program.
+add_library(tmux_test_support STATIC terminal/tests/tmux_session.cpp)
+target_link_libraries(tmux_test_support PUBLIC quell_options)
+
 quell_test(host_terminal_tests
   SOURCES
     terminal/tests/code_page_test.cpp
@@ -8,8 +12,7 @@ quell_test(host_terminal_tests
     terminal/tests/scan_code_encoder_test.cpp
     terminal/tests/screen_renderer_test.cpp
     terminal/tests/terminal_demo_test.cpp
-    terminal/tests/tmux_session.cpp
-  DEPS host)
+  DEPS host tmux_test_support)
 
 # The front end on a machine of its own, for people and for the tests in tmux.
 quell_program(terminal-demo SOURCES terminal/demo/terminal_demo.cpp DEPS host bios dos)
