@@ -1,5 +1,6 @@
 #include "platform/opl2/register_log.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/opl2/opl2.h"
@@ -111,22 +112,35 @@ RegisterLogResult parseRegisterLog(std::string_view text) {
     return result;
 }
 
-void renderRegisterLog(const RegisterLog& log, Chip& chip, std::vector<int16_t>& out) {
+void renderRegisterLog(const RegisterLog& log, Chip& chip,
+                       const std::function<void(const int16_t* samples, size_t count)>& sink) {
     chip.reset();
-    out.assign(log.sampleCount(), 0);
-    size_t done = 0;
+    const uint64_t total = log.sampleCount();
+    int16_t block[BlockSamples];
+    uint64_t done = 0;
     auto renderUpTo = [&](uint64_t samples) {
-        if (samples > out.size()) samples = out.size();
-        if (samples <= done) return;
-        chip.generate(out.data() + done, samples - done);
-        done = samples;
+        if (samples > total) samples = total;
+        while (done < samples) {
+            const size_t count = static_cast<size_t>(std::min<uint64_t>(BlockSamples, samples - done));
+            chip.generate(block, count);
+            sink(block, count);
+            done += count;
+        }
     };
     for (const BusWrite& w : log.writes) {
         renderUpTo(w.clock / ClocksPerSample);
         if (w.data) chip.writeData(w.clock, w.value);
         else chip.writeAddress(w.clock, w.value);
     }
-    renderUpTo(out.size());
+    renderUpTo(total);
+}
+
+void renderRegisterLog(const RegisterLog& log, Chip& chip, std::vector<int16_t>& out) {
+    out.clear();
+    out.reserve(log.sampleCount());
+    renderRegisterLog(log, chip, [&out](const int16_t* samples, size_t count) {
+        out.insert(out.end(), samples, samples + count);
+    });
 }
 
 }  // namespace opl2

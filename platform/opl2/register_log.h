@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,5 +49,10 @@ RegisterLogResult parseRegisterLog(std::string_view text);
 // Plays the log into a fresh chip state (the chip is reset first), generating every sample the
 // log covers into `out` (resized to sampleCount()).
 void renderRegisterLog(const RegisterLog& log, Chip& chip, std::vector<int16_t>& out);
+// The same, handing the samples to `sink` a block at a time (at most BlockSamples each), so that
+// a long log needs no more memory than a short one.
+inline constexpr size_t BlockSamples = 4096;
+void renderRegisterLog(const RegisterLog& log, Chip& chip,
+                       const std::function<void(const int16_t* samples, size_t count)>& sink);
 
 }  // namespace opl2

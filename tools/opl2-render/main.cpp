@@ -7,7 +7,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <vector>
 
 #include "platform/opl2/opl2.h"
 #include "platform/opl2/register_log.h"
@@ -30,17 +29,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "opl2-render: %s:%d: %s\n", path, parsed.errorLine, parsed.error.c_str());
         return 1;
     }
+    // Written as it is rendered: a log of hours needs no more memory than a short one.
     opl2::Chip chip;
-    std::vector<int16_t> samples;
-    opl2::renderRegisterLog(parsed.log, chip, samples);
-
-    std::vector<unsigned char> bytes(samples.size() * 2);
-    for (size_t i = 0; i < samples.size(); ++i) {
-        const auto v = static_cast<uint16_t>(samples[i]);
-        bytes[2 * i] = static_cast<unsigned char>(v & 0xFF);
-        bytes[2 * i + 1] = static_cast<unsigned char>(v >> 8);
-    }
-    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0) {
+    bool written = true;
+    opl2::renderRegisterLog(parsed.log, chip, [&written](const int16_t* samples, size_t count) {
+        unsigned char bytes[2 * opl2::BlockSamples];
+        for (size_t i = 0; i < count; ++i) {
+            const auto v = static_cast<uint16_t>(samples[i]);
+            bytes[2 * i] = static_cast<unsigned char>(v & 0xFF);
+            bytes[2 * i + 1] = static_cast<unsigned char>(v >> 8);
+        }
+        written = written && std::fwrite(bytes, 1, 2 * count, stdout) == 2 * count;
+    });
+    if (!written || std::fflush(stdout) != 0) {
         std::fprintf(stderr, "opl2-render: cannot write the samples: %s\n", std::strerror(errno));
         return 1;
     }

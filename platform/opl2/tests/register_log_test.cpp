@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
+#include "platform/opl2/opl2.h"
 #include "platform/opl2/register_log.h"
 
 namespace {
@@ -78,6 +81,28 @@ TEST(RegisterLog, LogPastTwentyFourHoursIsRefused) {
     const auto r = parseRegisterLog(wrapping);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.errorLine, 4);
+}
+
+TEST(RegisterLog, RenderedInBlocksAsInOnePiece) {
+    // Writes that land inside blocks and on their edges, a log ending in the middle of a block.
+    std::string text = "w 20 01\nw 60 F0\nw 80 77\nw A0 98\nw 23 01\nw 63 F0\nw 83 77\nw B0 31\n";
+    text += "s " + std::to_string(opl2::BlockSamples - 3) + "\nw B0 11\ns 3\nw A0 40\nw B0 32\n";
+    text += "s " + std::to_string(2 * opl2::BlockSamples + 17) + "\nc 50\n";
+    const auto parsed = parseRegisterLog(text);
+    ASSERT_TRUE(parsed.ok) << parsed.error;
+    opl2::Chip whole, blocks;
+    std::vector<int16_t> expected;
+    opl2::renderRegisterLog(parsed.log, whole, expected);
+    ASSERT_EQ(expected.size(), parsed.log.sampleCount());
+    std::vector<int16_t> streamed;
+    size_t largest = 0;
+    opl2::renderRegisterLog(parsed.log, blocks, [&](const int16_t* samples, size_t count) {
+        largest = std::max(largest, count);
+        streamed.insert(streamed.end(), samples, samples + count);
+    });
+    EXPECT_LE(largest, opl2::BlockSamples);
+    EXPECT_EQ(streamed, expected);
+    EXPECT_NE(std::count(expected.begin(), expected.end(), int16_t(0)), std::ptrdiff_t(expected.size()));
 }
 
 }  // namespace
