@@ -40,9 +40,7 @@ TEST_F(CycleTest, ADamagedSongAsksForEnterOrEsc) {
     expectStatus(600, "Playing GOOD.QSG");
     typeAt(700, PcKey::N);
     expectStatus(800, "Error in song file BAD.QSG");
-    typeAt(900, PcKey::Escape);
-    EXPECT_EQ(runQuiro({"bad", "good"}), ScriptedEnd::Returned);
-    EXPECT_EQ(exitCode, 0);
+    play({"bad", "good"}, 900);
 }
 
 TEST_F(CycleTest, ASongThatWentMissingIsReported) {
@@ -53,9 +51,7 @@ TEST_F(CycleTest, ASongThatWentMissingIsReported) {
     expectStatus(400, "File not found: B.QSG Enter: Next,  ESC: Quit");
     typeAt(500, PcKey::Enter);
     expectStatus(600, "Playing A.QSG");
-    typeAt(700, PcKey::Escape);
-    EXPECT_EQ(runQuiro({"a", "b"}), ScriptedEnd::Returned);
-    EXPECT_EQ(exitCode, 0);
+    play({"a", "b"}, 700);
 }
 
 TEST_F(CycleTest, WithEFailingSongsAreSkippedSilently) {
@@ -64,9 +60,7 @@ TEST_F(CycleTest, WithEFailingSongsAreSkippedSilently) {
     expectStatus(300, "Playing GOOD.QSG");
     typeAt(400, PcKey::N);
     expectStatus(500, "Playing GOOD.QSG");
-    typeAt(600, PcKey::Escape);
-    EXPECT_EQ(runQuiro({"-E", "bad", "good"}), ScriptedEnd::Returned);
-    EXPECT_EQ(exitCode, 0);
+    play({"-E", "bad", "good"}, 600);
 }
 
 TEST_F(CycleTest, WithEAndOnlyFailingSongsTheListCyclesUntilEsc) {
@@ -77,9 +71,7 @@ TEST_F(CycleTest, WithEAndOnlyFailingSongsTheListCyclesUntilEsc) {
         const std::string line = text(25, 1, 16);
         if (line.rfind("Loading", 0) == 0 && (shown.empty() || shown.back() != line)) shown.push_back(line);
     });
-    typeAt(600, PcKey::Escape);
-    EXPECT_EQ(runQuiro({"/e", "bad*"}), ScriptedEnd::Returned);
-    EXPECT_EQ(exitCode, 0);
+    play({"/e", "bad*"}, 600);
     ASSERT_GE(shown.size(), 4u);
     EXPECT_EQ(shown[0], "Loading BAD1.QSG");
     EXPECT_EQ(shown[1], "Loading BAD2.QSG");
@@ -92,9 +84,7 @@ TEST_F(CycleTest, ASongWithoutOrdersOrPatternsIsSkipped) {
     empty.patternCount = 0;
     writeSong("empty.qsg", empty);
     expectStatus(300, "Loading EMPTY.QSG");
-    typeAt(400, PcKey::Escape);
-    EXPECT_EQ(runQuiro({"empty"}), ScriptedEnd::Returned);
-    EXPECT_EQ(exitCode, 0);
+    play({"empty"}, 400);
 }
 
 struct StartOrderCase {
@@ -132,9 +122,7 @@ TEST_F(CycleTest, AListFileAndAHostPath) {
     expectStatus(200, "Playing C:");
     typeAt(300, PcKey::N);
     expectStatus(400, "Playing MUSIC\\THEME.QSG");
-    typeAt(500, PcKey::Escape);
-    EXPECT_EQ(runQuiro({"@songs.lst", hostPath}), ScriptedEnd::Returned);
-    EXPECT_EQ(exitCode, 0);
+    play({"@songs.lst", hostPath}, 500);
 }
 
 TEST_F(CycleTest, SongNamesAreFoundFromTheStartDirectoryAfterTheShellMovedAway) {
@@ -158,9 +146,7 @@ TEST_F(CycleTest, AnHscSongIsImported) {
         EXPECT_TRUE(player::engine.playing);
         EXPECT_GT(numberAt(76 + 2, 5), 0) << "its patterns";
     });
-    typeAt(600, PcKey::Escape);
-    EXPECT_EQ(runQuiro({"techno.hsc"}), ScriptedEnd::Returned);
-    EXPECT_EQ(exitCode, 0);
+    play({"techno.hsc"}, 600);
 }
 
 TEST_F(CycleTest, AMixedListRepeatsInTheSameOrder) {

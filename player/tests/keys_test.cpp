@@ -19,11 +19,6 @@ constexpr pc::Modifiers Shift{.shift = true};
 
 class KeysTest : public PlayerTest {
 protected:
-    void play(const std::vector<std::string>& arguments, int quitMs) {
-        typeAt(quitMs, PcKey::Escape);
-        EXPECT_EQ(runQuiro(arguments), ScriptedEnd::Returned);
-        EXPECT_EQ(exitCode, 0);
-    }
     int volume() const { return numberAt(74, 7); }
     bool fading() const { return text(7, 77, 80) == "FADE"; }
     std::string field() const { return text(25, 67, 80); }
@@ -382,9 +377,7 @@ TEST_F(ShellTest, ACommandOnceThenAnInteractiveShellWithTheHint) {
                   EXPECT_EQ(standardOutput.find("Type EXIT"), std::string::npos) << "no hint for -S";
               });
     typeAt(500, PcKey::S);
-    typeAt(600, PcKey::Escape);
-    EXPECT_EQ(runQuiro({"song", "-S=echo hi"}), ScriptedEnd::Returned);
-    EXPECT_EQ(exitCode, 0);
+    play({"song", "-S=echo hi"}, 600);
     EXPECT_TRUE(firstShellDone);
     EXPECT_EQ(calls(), "[-c echo hi]\n[]\n");
     const size_t hint = standardOutput.find("\nType EXIT to return to QUIRO...\n\n");
@@ -398,9 +391,7 @@ TEST_F(ShellTest, AnEmptyCommandCarriesOutNothingAndTheNextShellIsInteractive) {
     // -S= gives the interpreter an empty command: nothing to do, so no interactive session
     // opens without its "Type EXIT" hint.
     typeAt(500, PcKey::S);
-    typeAt(600, PcKey::Escape);
-    EXPECT_EQ(runQuiro({"song", "-S="}), ScriptedEnd::Returned);
-    EXPECT_EQ(exitCode, 0);
+    play({"song", "-S="}, 600);
     EXPECT_EQ(calls(), "[]\n") << "only the shell of the S key runs the interpreter";
     EXPECT_NE(standardOutput.find("\nType EXIT to return to QUIRO...\n\n"), std::string::npos);
 }

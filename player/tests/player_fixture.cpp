@@ -55,6 +55,12 @@ pc::ScriptedEnd PlayerTest::runQuiro(const std::vector<std::string>& arguments) 
     return clock().run([&] { exitCode = dos::runProgram(quiroMain, line); });
 }
 
+void PlayerTest::play(const std::vector<std::string>& arguments, int quitMs) {
+    typeAt(quitMs, pc::PcKey::Escape);
+    EXPECT_EQ(runQuiro(arguments), pc::ScriptedEnd::Returned);
+    EXPECT_EQ(exitCode, 0);
+}
+
 void PlayerTest::typeAt(int ms, pc::PcKey key, pc::Modifiers modifiers) { clock().typeAt(pc::Ticks(ms) * Ms, key, modifiers); }
 
 void PlayerTest::typeTextAt(int ms, const std::string& text) {

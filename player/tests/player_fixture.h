@@ -37,6 +37,8 @@ protected:
     // Runs quiroMain with the arguments (after the program name) until it ends or the script
     // ends the run. `exitCode` is -1 when it did not end.
     pc::ScriptedEnd runQuiro(const std::vector<std::string>& arguments);
+    // Runs quiroMain until Esc at `quitMs`, expecting the normal end (exit code 0).
+    void play(const std::vector<std::string>& arguments, int quitMs);
 
     // The script, in milliseconds of machine time from the start.
     void typeAt(int ms, pc::PcKey key, pc::Modifiers modifiers = {});

@@ -10,16 +10,9 @@ namespace quirotest {
 namespace {
 
 using pc::PcKey;
-using pc::ScriptedEnd;
 
 class ScreenTest : public PlayerTest {
 protected:
-    // Runs one song until Esc at `quitMs`, expecting the normal end.
-    void play(const std::vector<std::string>& arguments, int quitMs) {
-        typeAt(quitMs, PcKey::Escape);
-        EXPECT_EQ(runQuiro(arguments), ScriptedEnd::Returned);
-        EXPECT_EQ(exitCode, 0);
-    }
     bool atLine(int line) const { return player::engine.playing && player::engine.getLine() == line; }
 };
 
