@@ -9,14 +9,22 @@ namespace {
 
 using pc::PcKey;
 
-struct LetterRow {
-    char final;
+// One row of a table: what the terminal sends (a final letter, a number, a byte) and the key.
+template <typename Code>
+struct Row {
+    Code code;
     SequenceKey key;
 };
 
-template <typename Row, size_t N, typename Match>
-std::optional<SequenceKey> find(const Row (&table)[N], Match match) {
-    const Row* row = std::find_if(std::begin(table), std::end(table), match);
+using LetterRow = Row<char>;
+using NumberRow = Row<int>;
+using ByteRow = Row<uint8_t>;
+using KittyRow = Row<uint32_t>;
+
+template <typename Code, size_t N>
+std::optional<SequenceKey> find(const Row<Code> (&table)[N], Code code) {
+    const auto* row =
+        std::find_if(std::begin(table), std::end(table), [code](const auto& r) { return r.code == code; });
     if (row == std::end(table)) return std::nullopt;
     return row->key;
 }
@@ -79,11 +87,6 @@ constexpr LetterRow Ss3Letters[] = {
     {' ', {PcKey::Space}},       // keypad space
 };
 
-struct NumberRow {
-    int number;
-    SequenceKey key;
-};
-
 constexpr NumberRow TildeNumbers[] = {
     {1, {PcKey::Home}},  // VT220 Find
     {2, {PcKey::Insert}},
@@ -124,11 +127,6 @@ constexpr LetterRow LinuxConsoleLetters[] = {
     {'A', {PcKey::F1}}, {'B', {PcKey::F2}}, {'C', {PcKey::F3}}, {'D', {PcKey::F4}}, {'E', {PcKey::F5}},
 };
 
-struct ByteRow {
-    uint8_t byte;
-    SequenceKey key;
-};
-
 // The control bytes that are not Ctrl with a letter.
 constexpr ByteRow ControlBytes[] = {
     {0x00, {PcKey::Space, CtrlBit}},  // Ctrl+Space (also Ctrl+@, Ctrl+2)
@@ -141,11 +139,6 @@ constexpr ByteRow ControlBytes[] = {
     {0x1E, {PcKey::Digit6, CtrlBit}},  // Ctrl+^
     {0x1F, {PcKey::Minus, CtrlBit}},   // Ctrl+_
     {0x7F, {PcKey::Backspace}},
-};
-
-struct KittyRow {
-    uint32_t number;
-    SequenceKey key;
 };
 
 constexpr KittyRow KittyKeys[] = {
@@ -200,25 +193,24 @@ constexpr KittyRow KittyKeys[] = {
 }  // namespace
 
 std::optional<SequenceKey> csiLetterKey(char final) {
-    return find(CsiLetters, [final](const LetterRow& r) { return r.final == final; });
+    return find(CsiLetters, final);
 }
 
 std::optional<SequenceKey> ss3Key(char final) {
-    return find(Ss3Letters, [final](const LetterRow& r) { return r.final == final; });
+    return find(Ss3Letters, final);
 }
 
 std::optional<SequenceKey> tildeKey(const TerminalProfile& profile, int number) {
-    auto byNumber = [number](const NumberRow& r) { return r.number == number; };
-    if (auto key = find(TildeNumbers, byNumber)) return key;
-    return profile.linuxConsole ? find(LinuxShiftedFunctionKeys, byNumber) : find(Vt220ShiftedFunctionKeys, byNumber);
+    if (auto key = find(TildeNumbers, number)) return key;
+    return profile.linuxConsole ? find(LinuxShiftedFunctionKeys, number) : find(Vt220ShiftedFunctionKeys, number);
 }
 
 std::optional<SequenceKey> linuxConsoleKey(char final) {
-    return find(LinuxConsoleLetters, [final](const LetterRow& r) { return r.final == final; });
+    return find(LinuxConsoleLetters, final);
 }
 
 std::optional<SequenceKey> controlByteKey(uint8_t byte) {
-    if (auto key = find(ControlBytes, [byte](const ByteRow& r) { return r.byte == byte; })) return key;
+    if (auto key = find(ControlBytes, byte)) return key;
     // The rest of 0x01-0x1A: Ctrl with the letter.
     if (byte >= 0x01 && byte <= 0x1A) {
         auto letter = pc::keyForCharacter(char('a' + byte - 1));
@@ -235,7 +227,7 @@ std::optional<SequenceKey> characterKey(char32_t c) {
 }
 
 std::optional<SequenceKey> kittyKey(uint32_t number) {
-    if (auto key = find(KittyKeys, [number](const KittyRow& r) { return r.number == number; })) return key;
+    if (auto key = find(KittyKeys, number)) return key;
     return characterKey(char32_t(number));
 }
 
