@@ -53,6 +53,5 @@ void playerExit(int reason) {
 }
 
 const char* fatalExitMessage() { return lastFatalMessage; }
-void clearFatalExitMessage() { lastFatalMessage = nullptr; }
 
 }  // namespace player

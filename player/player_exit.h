@@ -21,6 +21,5 @@ const char* exitMessage(int reason);
 // The message of the last fatal end, kept for the host to repeat on its standard error once the
 // terminal is back in its normal state; null when the last end was normal.
 const char* fatalExitMessage();
-void clearFatalExitMessage();
 
 }  // namespace player

@@ -10,15 +10,14 @@ namespace {
 struct Extension {
     const char* text;
     OutputFormat format;
-    const char* name;
 };
 
 constexpr Extension Extensions[] = {
-    {".wav", OutputFormat::Wav, "WAV"},
-    {".flac", OutputFormat::Flac, "FLAC"},
-    {".ogg", OutputFormat::Ogg, "Ogg Vorbis"},
-    {".oplog", OutputFormat::RegisterLog, "register log"},
-    {".vgm", OutputFormat::Vgm, "VGM"},
+    {".wav", OutputFormat::Wav},
+    {".flac", OutputFormat::Flac},
+    {".ogg", OutputFormat::Ogg},
+    {".oplog", OutputFormat::RegisterLog},
+    {".vgm", OutputFormat::Vgm},
 };
 
 }  // namespace
@@ -34,12 +33,6 @@ bool formatFromName(const std::string& name, OutputFormat& format) {
         }
     }
     return false;
-}
-
-const char* formatName(OutputFormat format) {
-    for (const Extension& extension : Extensions)
-        if (extension.format == format) return extension.name;
-    return "";
 }
 
 bool isAudioFormat(OutputFormat format) {

@@ -16,7 +16,6 @@ enum class OutputFormat : uint8_t {
 
 // False when the name has none of the extensions above.
 bool formatFromName(const std::string& name, OutputFormat& format);
-const char* formatName(OutputFormat format);
 bool isAudioFormat(OutputFormat format);
 
 // Sample rates of the audio formats: the chip's own (WAV only) or one of the usual two.

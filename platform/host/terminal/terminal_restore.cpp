@@ -117,8 +117,6 @@ void armTerminalRestore(int inputFd, int outputFd, const termios& settings, std:
     taken.store(true);
 }
 
-void disarmTerminalRestore() { taken.store(false); }
-
 bool restoreTerminalNow() {
     if (!taken.exchange(false)) return false;
     writeAll(outputTerminal, restoreBytes, restoreLength);

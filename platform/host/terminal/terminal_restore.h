@@ -19,8 +19,6 @@ void installTerminalSignalHandlers();
 // The terminal is taken: `restore` (at most 255 bytes, written to `outputFd`) and `settings`
 // (of `inputFd`) bring it back. Arming again replaces both.
 void armTerminalRestore(int inputFd, int outputFd, const termios& settings, std::string_view restore);
-// The terminal was given back in the ordinary way.
-void disarmTerminalRestore();
 // Gives the terminal back now, if it is still taken: the ordinary way back too. Async-signal-
 // safe; true if it was taken.
 bool restoreTerminalNow();
