@@ -123,6 +123,7 @@ private:
     bool canRenderInOnePass();
     bool silentSampleAllowed() const;
     void refreshCaches();
+    void refreshLanes();
     void refreshSlot(int slot);
     size_t renderOnePass(int16_t* out, uint64_t limit);
     void initLanes();

@@ -452,12 +452,26 @@ OPL2_INLINE int32_t Engine::laneSample() {
     return total;
 }
 
+// A refresh while the lanes run: no register changed, so only the slots' attenuations and
+// phase increments (tremolo and vibrato steps) can differ, and they go straight into the lanes.
+__attribute__((noinline, cold)) void Engine::refreshLanes() {
+    refreshCaches();
+    for (int slot = 0; slot < SlotCount; ++slot) {
+        const auto lane = static_cast<size_t>(laneOf(slot));
+        lanes_.attenuation[lane] = operators_[slot].attenuation;
+        lanes_.step[lane] = operators_[slot].step;
+    }
+}
+
 // One-pass samples up to `end`, or up to the first sample after which every slot is at rest.
+// No register changes before `end`; the tremolo and vibrato steps on the way are refreshed
+// in the lanes.
 template <bool Rhythm>
 size_t Engine::runLanes(int16_t* out, uint64_t end) {
     loadLanes();
     size_t i = 0;
     while (sample_ < end) {
+        if (__builtin_expect(sample_ >= nextRefreshSample_, 0)) refreshLanes();
         out[i++] = nextOutput_;
         const int32_t total = laneSample<Rhythm>();
         nextOutput_ = dacOutput(total);
@@ -499,8 +513,7 @@ size_t Engine::renderOnePass(int16_t* out, uint64_t limit) {
             nextOutput_ = 0;
         } else {
             if (sample_ >= nextRefreshSample_) refreshCaches();
-            const uint64_t end = nextRefreshSample_ < limit ? nextRefreshSample_ : limit;
-            i += registers_.rhythmMode() ? runLanes<true>(out + i, end) : runLanes<false>(out + i, end);
+            i += registers_.rhythmMode() ? runLanes<true>(out + i, limit) : runLanes<false>(out + i, limit);
         }
     }
     return i;
