@@ -22,7 +22,8 @@ public:
 
 private:
     std::atomic<uint32_t> word_{0};
-    static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t) && std::atomic<uint32_t>::is_always_lock_free);
+    static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t));
+    static_assert(std::atomic<uint32_t>::is_always_lock_free);
 };
 
 }  // namespace host

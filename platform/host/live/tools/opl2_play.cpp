@@ -140,10 +140,10 @@ int measureLatency(host::LiveClock& live, const host::SdlOutputConfig& config, i
     std::mt19937 random(12345);
     std::vector<int64_t> writeNs;
     for (int i = 0; i < trials; ++i) {
-        sleepFor(pc::ticksFromMilliseconds(60 + random() % 60));
-        // Somewhere between two steps of the machine thread.
-        int64_t until = host::monotonicNanoseconds() + int64_t(random() % 1500) * 1000;
-        while (host::monotonicNanoseconds() < until) pc::waitPoint(pc::WaitReason::Poll);
+        // A program runs on when a wait point returns, right after a step of the machine
+        // thread: at any point of the device's buffer.
+        const pc::Ticks within = pc::Ticks(random() % 1500) * pc::CrystalHz / 1'000'000;  // 0 to 1.5 ms
+        sleepFor(pc::ticksFromMilliseconds(60 + random() % 60) + within);
         writeNs.push_back(host::monotonicNanoseconds());
         keyOn();
         sleepFor(pc::ticksFromMilliseconds(40));
