@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <unistd.h>
@@ -23,7 +24,8 @@ const std::string Demo = std::string(QUELL_BINARY_DIR) + "/bin/terminal-demo";
 const char* const Title = "Quellarion terminal test";
 
 std::string temporaryPath(const std::string& name) {
-    return "/tmp/quell-terminal-" + std::to_string(getpid()) + "-" + name;
+    std::string file = "quell-terminal-" + std::to_string(getpid()) + "-" + name;
+    return (std::filesystem::temp_directory_path() / file).string();
 }
 
 class TerminalDemo : public ::testing::Test {
