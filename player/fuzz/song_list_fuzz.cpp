@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,6 +40,7 @@ const std::string& scratchFolder() {
     if (!folder.empty()) return folder;
     const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
     folder = std::string(base) + "/song-list-fuzz-" + std::to_string(getpid());
+    std::atexit([] { std::filesystem::remove_all(folder); });
     mkdir(folder.c_str(), 0700);
     mkdir((folder + "/Music").c_str(), 0700);
     touch(folder + "/SONG1.QSG");

@@ -17,6 +17,8 @@ namespace {
 
 const char* inputFile(const uint8_t* data, size_t size) {
     static std::string path;
+    static const bool removedAtExit = std::atexit([] { std::remove(path.c_str()); }) == 0;
+    (void)removedAtExit;
     const char* folder = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
     path = std::string(folder) + "/playback-fuzz-" + std::to_string(getpid()) + ".QSG";
     FILE* file = std::fopen(path.c_str(), "wb");
