@@ -1,5 +1,5 @@
-// quiro --render ended by SIGTERM, SIGINT and SIGHUP in the middle of a long song: the process
-// ends by the signal, and neither the output file nor its temporary file is left behind.
+// quiro --render ended in the middle of a long song by SIGTERM, SIGINT, SIGHUP, SIGQUIT or a
+// crash signal: the process ends by the signal, and neither the output file nor its temporary file is left behind.
 
 #include "player/end_tests/end_test_support.h"
 
@@ -49,7 +49,7 @@ protected:
 };
 
 TEST_F(RenderEndTest, SignalInTheMiddleLeavesNoFile) {
-    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT}) {
         SCOPED_TRACE(strsignal(signal));
         const std::string output = "--render=" + folder() + "/long.wav";
         const std::string song = folder() + "/long.qsg";

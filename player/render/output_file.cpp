@@ -49,7 +49,10 @@ void removePendingAndEnd(int signal) {
 }  // namespace
 
 void removeOutputOnSignals() {
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, removePendingAndEnd);
+    // The signals that end the process, and the crashes: the temporary file goes first, then
+    // the signal takes its ordinary course.
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+        std::signal(signal, removePendingAndEnd);
     std::signal(SIGXFSZ, SIG_IGN);
 }
 
