@@ -59,13 +59,15 @@ ListResult addListFile(const char* fileName, SongList& list) {
     if (dos::openFile(fileName, dos::OpenMode::Read, file) != dos::ErrorCode::None) return ListResult::Ok;
     ListResult result = ListResult::Ok;
     char line[NameBufferSize];
-    while (result == ListResult::Ok && dos::readLine(file, line, sizeof(line))) {
-        size_t length = std::strlen(line);
-        // A line that fills the buffer without its end is longer than any name can be.
-        if (length == sizeof(line) - 1 && line[length - 1] != '\n') {
+    size_t read = 0;
+    while (result == ListResult::Ok && dos::readLine(file, line, sizeof(line), &read)) {
+        // A line that fills the buffer without its end is longer than any name can be (counted
+        // as read: a zero byte inside must not hide it). A name ends at a zero byte.
+        if (read == sizeof(line) - 1 && line[read - 1] != '\n') {
             result = ListResult::NameTooLong;
             break;
         }
+        size_t length = std::strlen(line);
         while (length > 0 && (line[length - 1] == '\n' || line[length - 1] == '\r')) line[--length] = 0;
         result = addSongs(list, line);
     }

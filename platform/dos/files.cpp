@@ -236,8 +236,9 @@ ErrorCode closeFile(Handle handle) {
     return result;
 }
 
-bool readLine(Handle handle, char* buffer, size_t size) {
+bool readLine(Handle handle, char* buffer, size_t size, size_t* lineLength) {
     servicePoint();
+    if (lineLength) *lineLength = 0;
     if (!buffer || size == 0) return false;
     buffer[0] = 0;
     OpenFile* file = lookup(handle);
@@ -261,6 +262,7 @@ bool readLine(Handle handle, char* buffer, size_t size) {
         if (byte == '\n') break;
     }
     buffer[length] = 0;
+    if (lineLength) *lineLength = length;
     return length > 0;
 }
 

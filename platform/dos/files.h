@@ -30,7 +30,8 @@ ErrorCode closeFile(Handle handle);
 // Text-mode line reading as C's fgets in text mode: up to and including a line end (LF; a CR
 // before it is removed), at most size - 1 characters, zero-terminated; the rest of a longer line
 // comes with the next call. Ctrl+Z (0x1A) ends the text. Returns false at the end of the file
-// with nothing read (the buffer then holds an empty string).
-bool readLine(Handle handle, char* buffer, size_t size);
+// with nothing read (the buffer then holds an empty string). `length`, when given, receives the
+// number of characters read, which a zero byte inside the line makes differ from strlen.
+bool readLine(Handle handle, char* buffer, size_t size, size_t* length = nullptr);
 
 }  // namespace dos

@@ -146,6 +146,9 @@ TEST_F(SongListTest, OverLongNamesAreRefusedNotCut) {
     EXPECT_EQ(listOf({"a", longName}).result, ListResult::NameTooLong);
     writeFile("long.lst", "a\n" + longName + "\n");
     EXPECT_EQ(listOf({"@long.lst"}).result, ListResult::NameTooLong);
+    // A zero byte early in an over-long line does not hide its length.
+    writeFile("zero.lst", std::string("a") + '\0' + longName + "\n");
+    EXPECT_EQ(listOf({"@zero.lst"}).result, ListResult::NameTooLong);
     const std::string fits(player::NameBufferSize - 6, 'y');
     EXPECT_EQ(listOf({fits}).result, ListResult::Ok);
 }
