@@ -14,6 +14,11 @@ void CpuLock::acquire() {
     owner_ = std::this_thread::get_id();
 }
 
+bool CpuLock::heldByThisThread() const {
+    std::lock_guard lock(mutex_);
+    return holding_ && owner_ == std::this_thread::get_id();
+}
+
 void CpuLock::release() {
     {
         std::lock_guard lock(mutex_);

@@ -21,12 +21,14 @@ public:
     void release();
     // Gives the CPU to a waiting thread, if any, and takes it back.
     void handOver();
-    bool heldByThisThread() const { return holding_ && owner_ == std::this_thread::get_id(); }
+    // Safe from any thread: the answer for another thread may change at once, but this
+    // thread's own holding cannot change behind its back.
+    bool heldByThisThread() const;
 
     int disableDepth = 0;  // nesting of InterruptsDisabled; touched only by the holder
 
 private:
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::condition_variable freed_;
     bool holding_ = false;
     std::thread::id owner_;
