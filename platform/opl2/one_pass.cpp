@@ -172,6 +172,17 @@ OPL2_INLINE __m128i gather1(const int16_t* table, __m128i index) {
 OPL2_INLINE __m128i load(const void* p) { return _mm_load_si128(static_cast<const __m128i*>(p)); }
 OPL2_INLINE void store(void* p, __m128i v) { _mm_store_si128(static_cast<__m128i*>(p), v); }
 
+// Operator values from wave words (logsin in bits 0-12, the sign in bit 15) and attenuations
+// (4.8): the exp of their sum, clamped at 3072, the sign applied as a ones' complement. Eight
+// lanes, or lane 0 alone.
+template <bool AllLanes>
+OPL2_INLINE __m128i operatorValues(const int16_t* exp, __m128i wave, __m128i attenuation) {
+    const __m128i sum = _mm_min_epi16(_mm_add_epi16(_mm_and_si128(wave, _mm_set1_epi16(0x1FFF)), attenuation),
+                                      _mm_set1_epi16(3072));
+    const __m128i magnitude = AllLanes ? gather8(exp, sum) : gather1(exp, sum);
+    return _mm_xor_si128(magnitude, _mm_srai_epi16(wave, 15));
+}
+
 // Sum of the eight 16-bit lanes.
 OPL2_INLINE int32_t sumLanes(__m128i v) {
     __m128i s = _mm_madd_epi16(v, _mm_set1_epi16(1));
@@ -373,7 +384,6 @@ OPL2_INLINE int32_t Engine::laneSample() {
     const int16_t* wave = WaveFlat.data();
     const int16_t* exp = ExpTable.data();
     const __m128i mask10 = _mm_set1_epi16(0x3FF);
-    const __m128i mask13 = _mm_set1_epi16(0x1FFF);
 
     // Modulators: feedback from the two previous values ((h1 + h2) >> (9 - FB) as a high
     // product), lookups.
@@ -395,12 +405,8 @@ OPL2_INLINE int32_t Engine::laneSample() {
     }
     const __m128i w0 = gather8(wave, index[0]);
     const __m128i w1 = gather1(wave, index[1]);
-    const __m128i m0 = _mm_xor_si128(
-        gather8(exp, _mm_min_epi16(_mm_add_epi16(_mm_and_si128(w0, mask13), attenuation[0]), clampT)),
-        _mm_srai_epi16(w0, 15));
-    const __m128i m1 = _mm_xor_si128(
-        gather1(exp, _mm_min_epi16(_mm_add_epi16(_mm_and_si128(w1, mask13), attenuation[1]), clampT)),
-        _mm_srai_epi16(w1, 15));
+    const __m128i m0 = operatorValues<true>(exp, w0, attenuation[0]);
+    const __m128i m1 = operatorValues<false>(exp, w1, attenuation[1]);
     if constexpr (Rhythm) {
         // The histories of channels 7 and 8 stay as they are.
         const __m128i record = _mm_setr_epi16(-1, -1, -1, -1, -1, -1, -1, 0);
@@ -425,12 +431,8 @@ OPL2_INLINE int32_t Engine::laneSample() {
     }
     const __m128i w2 = gather8(wave, index[0]);
     const __m128i w3 = gather1(wave, index[1]);
-    const __m128i c0 = _mm_xor_si128(
-        gather8(exp, _mm_min_epi16(_mm_add_epi16(_mm_and_si128(w2, mask13), attenuation[2]), clampT)),
-        _mm_srai_epi16(w2, 15));
-    const __m128i c1 = _mm_xor_si128(
-        gather1(exp, _mm_min_epi16(_mm_add_epi16(_mm_and_si128(w3, mask13), attenuation[3]), clampT)),
-        _mm_srai_epi16(w3, 15));
+    const __m128i c0 = operatorValues<true>(exp, w2, attenuation[2]);
+    const __m128i c1 = operatorValues<false>(exp, w3, attenuation[3]);
     store(l.output + 16, c0);
     store(l.output + 24, c1);
 
