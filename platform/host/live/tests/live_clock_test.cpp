@@ -37,6 +37,15 @@ host::LiveConfig configFor(Pacing pacing) {
     return config;
 }
 
+// The output that paces the machine: SDL's dummy device or the wall clock; null with `error`
+// when the device cannot be opened.
+std::unique_ptr<host::SoundOutput> outputFor(Pacing pacing, std::string& error) {
+    if (pacing == Pacing::WallClock) return std::make_unique<host::WallClockOutput>();
+    host::SdlOutputConfig device;
+    device.driver = "dummy";
+    return host::SdlOutput::open(device, error);
+}
+
 // Records the machine time of every timer interrupt.
 struct TimerLog {
     std::vector<pc::Ticks> times;
@@ -138,15 +147,8 @@ TEST_P(LiveClockPacing, ProgramWritesLandOnTheFirstSampleNotYetRendered) {
         if (access.write && access.port == 0x389 && wasB0 && (access.value & 0x20)) keyOns.push_back(access.time);
     });
     std::string error;
-    std::unique_ptr<host::SoundOutput> inner;
-    if (GetParam() == Pacing::DummyDevice) {
-        host::SdlOutputConfig device;
-        device.driver = "dummy";
-        inner = host::SdlOutput::open(device, error);
-        ASSERT_TRUE(inner) << error;
-    } else {
-        inner = std::make_unique<host::WallClockOutput>();
-    }
+    std::unique_ptr<host::SoundOutput> inner = outputFor(GetParam(), error);
+    ASSERT_TRUE(inner) << error;
     // Started at machine time 0: the recording begins with sample 0.
     live.start(std::make_unique<livetest::RecordingOutput>(std::move(inner), heard));
     livetest::setUpTone();
@@ -212,15 +214,8 @@ TEST_P(LiveClockPacing, RegisterLogPlaysLiveAsItRendersOffline) {
         std::vector<int16_t> heard;
         heard.reserve(expected.size() + 49716);
         std::string error;
-        std::unique_ptr<host::SoundOutput> inner;
-        if (GetParam() == Pacing::DummyDevice) {
-            host::SdlOutputConfig device;
-            device.driver = "dummy";
-            inner = host::SdlOutput::open(device, error);
-            ASSERT_TRUE(inner) << error;
-        } else {
-            inner = std::make_unique<host::WallClockOutput>();
-        }
+        std::unique_ptr<host::SoundOutput> inner = outputFor(GetParam(), error);
+        ASSERT_TRUE(inner) << error;
         clock.start(std::make_unique<livetest::RecordingOutput>(std::move(inner), heard));
         // Queued well ahead, so that a loaded host that is slow to wake the program does not
         // make it late.
