@@ -93,30 +93,54 @@ private:
         int32_t heardMask = 0;       // -1 when the modulator is heard (CNT = 1)
         uint32_t modulationMask = 0; // 1023 when the modulator modulates the carrier (CNT = 0)
     };
-    // The one-pass state of the eighteen slots in 16-bit lanes (32-bit for the phases): lanes
-    // 0-8 hold the modulators of channels 0-8, lanes 16-24 their carriers; the others are
-    // padding that stays silent. Loaded from the operators at the start of a run of one-pass
-    // samples and stored back at its end.
+    // The one-pass state of the eighteen slots in 16-bit lanes, three vectors of eight: lanes
+    // 0-7 hold the modulators of channels 0-7, lanes 8-15 their carriers, lane 16 the
+    // modulator and lane 17 the carrier of channel 8; lanes 18-23 are padding that stays
+    // silent. Per-channel values (feedback) sit in the modulator's lane. Loaded from the
+    // operators at the start of a run of one-pass samples and stored back at its end.
+    //
+    // The envelope runs only in samples where some lane can change: its level, lookup
+    // attenuation, muting and weights in the total are kept for the samples in between.
     struct alignas(16) Lanes {
-        static constexpr int Count = 32;
+        static constexpr int Count = 24;
         int16_t level[Count];        // L before this sample's step
         int16_t attenuation[Count];  // KSL + TL + tremolo
-        int16_t decayTarget[Count];  // SL << 4 in decay, else -1
+        int16_t lookup[Count];       // (L + attenuation) * 8, at most 3072: added to the logsin
+        int16_t hitMask[Count];      // level bits compared with hitTarget: a state change due
+        int16_t hitTarget[Count];    // (decay: SL << 4 in bits 8-4; attack: 0; else never, -1)
+        int16_t attack[Count];       // -1 in attack
         uint16_t fastPattern[Count]; // H >= 12: increment size per (parity, low), 2 bits each
         uint16_t slowPattern[Count]; // H < 12: increment 1 per envelope-timer shift, at parity 1
         int16_t waveBase[Count];     // waveform * 1024
-        int16_t weight[Count];       // factor of the value in the total (0, 1, 2)
+        int16_t weightNow[Count];    // factor of the value in this sample's total (0, 1, 2)
+        int16_t weightNext[Count];   // ... in the next sample's (the carriers of channels 6-8)
+        int16_t heardNow[Count];     // the weights, 0 where muted
+        int16_t heardNext[Count];
         int16_t muted[Count];        // -1: adds nothing this sample
-        int16_t output[Count];       // value of this sample
-        uint32_t phase[Count], step[Count];
-        int16_t history1[16], history2[16];  // per channel: modulator values of the two previous samples
-        int16_t feedbackFactor[16];  // 2^(7 + FB): mulhi by it shifts the history sum by 9 - FB
-        int16_t feedbackMask[16];    // 1023 with FB != 0 (and no rhythm slot)
-        int16_t modulationMask[16];  // 1023 when the modulator modulates the carrier
+        int16_t output[Count];       // value of the last sample
+        uint32_t phase[Count];       // accumulator << 7: bits 24-9 of it in the upper half
+        uint32_t step[Count];        // phase step << 7
+        int16_t history1[Count], history2[Count];  // modulator values of the two previous samples
+        int16_t feedbackFactor[Count];  // 2^(7 + FB): mulhi by it shifts the history sum by 9 - FB
+        int16_t feedbackMask[Count];    // 1023 with FB != 0 (and no rhythm slot)
+        int16_t modulationMask[Count];  // carrier lanes: 1023 when the modulator modulates it
         uint8_t state[Count], rateNow[Count], sustainTarget[Count];
         bool key[Count], instantAttack[Count];
         std::array<uint8_t, 4> rate[Count];
-        uint32_t steady = 0;         // lanes in decay or sustain with the key on, or release with it off
+        struct Pending {             // envelope step of a lane off the steady path
+            int16_t next;
+            bool keyOn;              // restarts the phase after this sample's lookup
+        } pending[Count];
+        uint32_t steady = 0;         // lanes in attack or decay or sustain with the key on, or in
+                                     // release with it off
+        uint32_t pendingLanes = 0;   // lanes whose step this sample is in `pending`
+        uint32_t still = 0;          // lanes that cannot change level: at 511 outside attack
+        uint16_t fastSteps = 0;      // OR of the fast patterns of the lanes not still
+        uint16_t slowSteps = 0;      // ... of their slow patterns
+        bool envelopeDue = true;     // the next sample must run the envelope (a state change due)
+        bool patternsStale = true;   // fastSteps, slowSteps to be gathered again
+        int16_t lastMuted[3] = {};   // muted of lanes 14, 15 and 17 in the sample of the last step
+        uint64_t lastStepSample = UINT64_MAX;
         int32_t carry = 0;           // what slots 15-17 add to the next sample's total
     };
 
@@ -134,6 +158,10 @@ private:
     size_t runLanes(int16_t* out, uint64_t end);
     template <bool Rhythm>
     int32_t laneSample();
+    void prepareUnsteadyLanes(const EnvelopeTimer& timer);
+    void stepLaneEnvelopes(const EnvelopeTimer& timer);
+    void deriveLaneEnvelopes();
+    void gatherStepPatterns();
     void runSilentSample();
     uint64_t runSilentSamples(uint64_t count);
     void refreshTremolo();

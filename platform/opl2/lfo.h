@@ -3,6 +3,7 @@
 // run from power-on whatever the registers say, so each is a function of the sample number n
 // (counted from the end of the power-on reset).
 
+#include <array>
 #include <cstdint>
 
 namespace opl2 {
@@ -72,6 +73,35 @@ inline constexpr uint32_t noiseSample(uint32_t n) {
     const uint32_t first = ((n >> 5) ^ (n << 9)) & 0x3FE00;   // steps 1-9 at bits 17-9
     const uint32_t second = ((n >> 5) ^ (first >> 9)) & 0x1FF;  // steps 10-18 at bits 8-0
     return ((n << 18) | first | second) & 0x7FFFFF;
+}
+
+// A sample of a register that is not 0 (it never becomes 0 then) is a linear map over GF(2):
+// NoiseJumps[k] holds the image of each of the 23 bits after 2^k samples.
+using NoiseJump = std::array<uint32_t, 23>;
+
+inline constexpr uint32_t applyNoiseJump(const NoiseJump& jump, uint32_t n) {
+    uint32_t r = 0;
+    for (int bit = 0; bit < 23; ++bit) r ^= jump[static_cast<size_t>(bit)] & (0u - ((n >> bit) & 1));
+    return r;
+}
+
+inline constexpr std::array<NoiseJump, 16> NoiseJumps = [] {
+    std::array<NoiseJump, 16> jumps{};
+    for (int bit = 0; bit < 23; ++bit) jumps[0][static_cast<size_t>(bit)] = noiseSample(1u << bit);
+    for (size_t k = 1; k < jumps.size(); ++k)
+        for (size_t bit = 0; bit < 23; ++bit) jumps[k][bit] = applyNoiseJump(jumps[k - 1], jumps[k - 1][bit]);
+    return jumps;
+}();
+
+// The register `count` (below 2^16) samples later.
+inline constexpr uint32_t noiseAfterSamples(uint32_t n, uint32_t count) {
+    if (n == 0 && count != 0) {
+        n = noiseSample(n);
+        --count;
+    }
+    for (size_t k = 0; count != 0; ++k, count >>= 1)
+        if (count & 1) n = applyNoiseJump(NoiseJumps[k], n);
+    return n;
 }
 
 // Noise bits the rhythm slots take: bit 22 before the step of cycle 13 (hi-hat) and of cycle 16

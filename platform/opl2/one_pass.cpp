@@ -140,17 +140,17 @@ void Engine::refreshCaches() {
 
 namespace {
 
-// Lanes of the real slots: 0-8 modulators, 16-24 carriers.
-constexpr uint32_t RealLanes = 0x1FF01FF;
+// Lanes of the real slots.
+constexpr uint32_t RealLanes = 0x3FFFF;
 
-constexpr int laneOf(int slot) { return (isCarrier(slot) ? 16 : 0) + ChannelOfSlot[slot]; }
+constexpr int modulatorLane(int ch) { return ch == 8 ? 16 : ch; }
+constexpr int carrierLane(int ch) { return ch == 8 ? 17 : 8 + ch; }
+constexpr int laneOf(int slot) {
+    return isCarrier(slot) ? carrierLane(ChannelOfSlot[slot]) : modulatorLane(ChannelOfSlot[slot]);
+}
 
-// The envelope step outside the steady states: attack, key-on, key-off.
-struct UnsteadyStep {
-    int next;
-    bool muted;
-    bool keyOn;  // restarts the phase after this sample's lookup
-};
+// Samples rendered between two passes of the DAC over their totals.
+constexpr size_t LaneChunk = 256;
 
 // Eight table entries at the indices of the lanes of `index`.
 OPL2_INLINE __m128i gather8(const int16_t* table, __m128i index) {
@@ -164,31 +164,36 @@ OPL2_INLINE __m128i gather8(const int16_t* table, __m128i index) {
     return _mm_insert_epi16(r, table[_mm_extract_epi16(index, 7)], 7);
 }
 
-// The entry at lane 0's index in lane 0, the other lanes 0.
+// The entry at the index of lane `Lane` in that lane, the other lanes 0.
+template <int Lane>
 OPL2_INLINE __m128i gather1(const int16_t* table, __m128i index) {
-    return _mm_cvtsi32_si128(static_cast<uint16_t>(table[_mm_extract_epi16(index, 0)]));
+    return _mm_insert_epi16(_mm_setzero_si128(), table[_mm_extract_epi16(index, Lane)], Lane);
 }
 
 OPL2_INLINE __m128i load(const void* p) { return _mm_load_si128(static_cast<const __m128i*>(p)); }
 OPL2_INLINE void store(void* p, __m128i v) { _mm_store_si128(static_cast<__m128i*>(p), v); }
 
-// Operator values from wave words (logsin in bits 0-12, the sign in bit 15) and attenuations
-// (4.8): the exp of their sum, clamped at 3072, the sign applied as a ones' complement. Eight
-// lanes, or lane 0 alone.
-template <bool AllLanes>
+// Operator values from wave words (logsin in bits 0-12, the sign in bit 15) and lookup
+// attenuations: the exp of their sum, clamped at 3072, the sign applied as a ones' complement.
+// Eight lanes (Lane < 0), or lane `Lane` alone.
+template <int Lane>
 OPL2_INLINE __m128i operatorValues(const int16_t* exp, __m128i wave, __m128i attenuation) {
     const __m128i sum = _mm_min_epi16(_mm_add_epi16(_mm_and_si128(wave, _mm_set1_epi16(0x1FFF)), attenuation),
                                       _mm_set1_epi16(3072));
-    const __m128i magnitude = AllLanes ? gather8(exp, sum) : gather1(exp, sum);
+    __m128i magnitude;
+    if constexpr (Lane < 0)
+        magnitude = gather8(exp, sum);
+    else
+        magnitude = gather1<Lane>(exp, sum);
     return _mm_xor_si128(magnitude, _mm_srai_epi16(wave, 15));
 }
 
-// Sum of the eight 16-bit lanes.
-OPL2_INLINE int32_t sumLanes(__m128i v) {
-    __m128i s = _mm_madd_epi16(v, _mm_set1_epi16(1));
-    s = _mm_add_epi32(s, _mm_shuffle_epi32(s, _MM_SHUFFLE(1, 0, 3, 2)));
-    s = _mm_add_epi32(s, _mm_shuffle_epi32(s, _MM_SHUFFLE(2, 3, 0, 1)));
-    return _mm_cvtsi128_si32(s);
+// The lookup phase of four lanes: bits 24-9 of the accumulator.
+OPL2_INLINE __m128i lookupPhase4(const uint32_t* phase) { return _mm_srai_epi32(load(phase), 16); }
+
+// One bit per 16-bit lane of a mask vector.
+OPL2_INLINE uint32_t laneBits(__m128i mask) {
+    return static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(mask, mask)) & 0xFF);
 }
 
 }  // namespace
@@ -201,11 +206,15 @@ void Engine::setLaneState(int lane, EnvelopeState state) {
     l.rateNow[i] = rate;
     l.fastPattern[i] = FastPatterns[rate];
     l.slowPattern[i] = SlowPatterns[rate];
-    l.decayTarget[i] = static_cast<int16_t>(state == EnvelopeState::Decay ? l.sustainTarget[i] << 4 : -1);
-    const bool release = state == EnvelopeState::Release;
-    const bool steady = state != EnvelopeState::Attack && release != l.key[i];
+    const bool attack = state == EnvelopeState::Attack;
+    l.attack[i] = static_cast<int16_t>(attack ? -1 : 0);
+    l.hitMask[i] = static_cast<int16_t>(attack ? 0x1FF : state == EnvelopeState::Decay ? 0x1F0 : 0);
+    l.hitTarget[i] = static_cast<int16_t>(attack ? 0 : state == EnvelopeState::Decay ? l.sustainTarget[i] << 4 : -1);
+    const bool steady = attack ? l.key[i] : (state == EnvelopeState::Release) != l.key[i];
     const uint32_t bit = 1u << lane;
     l.steady = steady ? l.steady | bit : l.steady & ~bit;
+    l.patternsStale = true;
+    l.envelopeDue = true;
 }
 
 void Engine::initLanes() {
@@ -213,7 +222,8 @@ void Engine::initLanes() {
     l = Lanes{};
     for (int i = 0; i < Lanes::Count; ++i) {
         l.level[i] = SilentLevel;
-        l.decayTarget[i] = -1;
+        l.lookup[i] = 3072;
+        l.hitTarget[i] = -1;
         l.muted[i] = -1;
         l.state[i] = static_cast<uint8_t>(EnvelopeState::Release);
     }
@@ -229,8 +239,8 @@ void Engine::loadLanes() {
         l.level[i] = static_cast<int16_t>(op.level);
         l.attenuation[i] = op.attenuation;
         l.waveBase[i] = static_cast<int16_t>(op.waveform * 1024);
-        l.phase[i] = op.phase;
-        l.step[i] = op.step;
+        l.phase[i] = op.phase << 7;
+        l.step[i] = op.step << 7;
         l.key[i] = op.key;
         l.instantAttack[i] = op.instantAttack;
         l.sustainTarget[i] = op.sustainTarget;
@@ -240,24 +250,30 @@ void Engine::loadLanes() {
     for (int ch = 0; ch < ChannelCount; ++ch) {
         const ChannelCache& cc = channelCache_[ch];
         const bool rhythmSlots = rhythm && ch >= 7;  // hi-hat and tom, snare and cymbal
-        l.history1[ch] = static_cast<int16_t>(channels_[ch].history1);
-        l.history2[ch] = static_cast<int16_t>(channels_[ch].history2);
-        l.feedbackFactor[ch] = static_cast<int16_t>(cc.feedbackMask == 0 ? 0 : 1 << (16 - cc.feedbackShift));
-        l.feedbackMask[ch] = static_cast<int16_t>(rhythmSlots ? 0 : cc.feedbackMask);
-        l.modulationMask[ch] = static_cast<int16_t>(rhythmSlots ? 0 : cc.modulationMask);
+        const auto m = static_cast<size_t>(modulatorLane(ch));
+        const auto c = static_cast<size_t>(carrierLane(ch));
+        l.history1[m] = static_cast<int16_t>(channels_[ch].history1);
+        l.history2[m] = static_cast<int16_t>(channels_[ch].history2);
+        l.feedbackFactor[m] = static_cast<int16_t>(cc.feedbackMask == 0 ? 0 : 1 << (16 - cc.feedbackShift));
+        l.feedbackMask[m] = static_cast<int16_t>(rhythmSlots ? 0 : cc.feedbackMask);
+        l.modulationMask[c] = static_cast<int16_t>(rhythmSlots ? 0 : cc.modulationMask);
         int modulatorWeight = cc.additive ? 1 : 0;
         int carrierWeight = 1;
         if (rhythm && ch >= 6) {
             modulatorWeight = ch == 6 ? 0 : 2;
             carrierWeight = 2;
         }
-        l.weight[ch] = static_cast<int16_t>(modulatorWeight);
-        l.weight[16 + ch] = static_cast<int16_t>(carrierWeight);
+        // Slots 15-17, the carriers of channels 6-8, reach the accumulator after its latch.
+        l.weightNow[m] = static_cast<int16_t>(modulatorWeight);
+        l.weightNow[c] = static_cast<int16_t>(ch < 6 ? carrierWeight : 0);
+        l.weightNext[c] = static_cast<int16_t>(ch < 6 ? 0 : carrierWeight);
     }
     const Operator& snare = operators_[16];
     const Operator& cymbal = operators_[17];
     l.carry = ((snare.muted ? 0 : snare.output) + (cymbal.muted ? 0 : cymbal.output)) * (rhythm ? 2 : 1) +
               accumulator_;
+    l.lastStepSample = UINT64_MAX;
+    deriveLaneEnvelopes();
 }
 
 void Engine::storeLanes() {
@@ -265,121 +281,180 @@ void Engine::storeLanes() {
     for (int slot = 0; slot < SlotCount; ++slot) {
         Operator& op = operators_[slot];
         const auto i = static_cast<size_t>(laneOf(slot));
-        op.phase = l.phase[i];
+        op.phase = l.phase[i] >> 7;
         op.level = l.level[i];
         op.state = static_cast<EnvelopeState>(l.state[i]);
     }
     for (int ch = 0; ch < ChannelCount; ++ch) {
-        channels_[ch].history1 = l.history1[ch];
-        channels_[ch].history2 = l.history2[ch];
+        const auto m = static_cast<size_t>(modulatorLane(ch));
+        channels_[ch].history1 = l.history1[m];
+        channels_[ch].history2 = l.history2[m];
     }
-    for (int slot = 16; slot < 18; ++slot) {
-        const auto i = static_cast<size_t>(laneOf(slot));
-        operators_[slot].output = l.output[i];
-        operators_[slot].muted = l.muted[i] != 0;
-    }
-    accumulator_ = l.muted[22] ? 0 : l.output[22] * l.weight[22];
+    // What slots 15-17 were muted in the last sample: the envelope step at its end may have
+    // changed that since.
+    const bool stepped = l.lastStepSample + 1 == sample_;
+    const auto mutedLast = [&](int k, size_t lane) { return (stepped ? l.lastMuted[k] : l.muted[lane]) != 0; };
+    operators_[16].output = l.output[15];
+    operators_[16].muted = mutedLast(1, 15);
+    operators_[17].output = l.output[17];
+    operators_[17].muted = mutedLast(2, 17);
+    accumulator_ = mutedLast(0, 14) ? 0 : l.output[14] * l.weightNext[14];
 }
 
-// One sample of every slot in lanes: the envelope and phase steps of all slots at once, then
-// the waveform and exponent lookups of the modulators, then of the carriers they modulate.
-template <bool Rhythm>
-OPL2_INLINE int32_t Engine::laneSample() {
+// From the levels: the lookup attenuations, the muting and weights of the next sample, whether
+// its envelope step must run whatever the timer says (a state change or a jump to 511 due), and
+// the lanes that cannot change until then.
+void Engine::deriveLaneEnvelopes() {
     Lanes& l = lanes_;
-    const EnvelopeTimer timer = envelopeTimer(sample_);
-
-    // Slots off the steady path take their envelope step one by one, from the level before it.
-    const uint32_t steadyBefore = l.steady;
-    const uint32_t unsteady = ~steadyBefore & RealLanes;
-    UnsteadyStep pending[Lanes::Count];
-    if (__builtin_expect(unsteady != 0, 0)) {
-        const auto timerIndex = static_cast<size_t>(timerStateIndex(timer));
-        const uint8_t* increment = IncrementTables[timerIndex].data();
-        const uint8_t* add = AddTables[timerIndex].data();
-        for (uint32_t u = unsteady; u != 0; u &= u - 1) {
-            const int lane = __builtin_ctz(u);
-            const auto i = static_cast<size_t>(lane);
-            const int level = l.level[i];
-            const auto state = static_cast<EnvelopeState>(l.state[i]);
-            UnsteadyStep r{level, false, false};
-            if (state == EnvelopeState::Attack) {
-                if (!l.key[i]) {
-                    setLaneState(lane, EnvelopeState::Release);
-                } else if (level == 0) {
-                    setLaneState(lane, EnvelopeState::Decay);
-                } else {
-                    const int size = increment[l.rateNow[i]];
-                    if (size != 0) r.next = level + ((~level >> 1) >> (3 - size));
-                }
-            } else if (state == EnvelopeState::Release) {  // and the key on
-                r.next = l.instantAttack[i] ? 0 : level;
-                r.keyOn = true;
-                setLaneState(lane, EnvelopeState::Attack);
-            } else {  // decay or sustain, key off: the old state's step, then release
-                r.muted = level >= 504;
-                r.next = level + add[l.rateNow[i]];
-                if ((level & 0x1F0) == l.decayTarget[i]) r.next = level;
-                if (r.muted) r.next = SilentLevel;
-                setLaneState(lane, EnvelopeState::Release);
-            }
-            pending[i] = r;
-        }
+    const __m128i silent = _mm_set1_epi16(SilentLevel);
+    __m128i due = _mm_setzero_si128();
+    uint32_t still = 0;
+    for (int v = 0; v < 3; ++v) {
+        const __m128i level = load(l.level + 8 * v);
+        store(l.lookup + 8 * v,
+              _mm_min_epi16(_mm_slli_epi16(_mm_add_epi16(level, load(l.attenuation + 8 * v)), 3), _mm_set1_epi16(3072)));
+        // Outside attack a level of 504 or more adds nothing and goes to 511.
+        const __m128i muted = _mm_andnot_si128(load(l.attack + 8 * v), _mm_cmpgt_epi16(level, _mm_set1_epi16(503)));
+        store(l.muted + 8 * v, muted);
+        store(l.heardNow + 8 * v, _mm_andnot_si128(muted, load(l.weightNow + 8 * v)));
+        store(l.heardNext + 8 * v, _mm_andnot_si128(muted, load(l.weightNext + 8 * v)));
+        const __m128i atSilent = _mm_cmpeq_epi16(level, silent);
+        const __m128i hit = _mm_cmpeq_epi16(_mm_and_si128(level, load(l.hitMask + 8 * v)), load(l.hitTarget + 8 * v));
+        due = _mm_or_si128(due, _mm_or_si128(hit, _mm_andnot_si128(atSilent, muted)));
+        still |= laneBits(_mm_and_si128(muted, atSilent)) << (8 * v);
     }
+    l.envelopeDue = _mm_movemask_epi8(due) != 0;
+    still &= RealLanes;
+    if (still != l.still || l.patternsStale) {
+        l.still = still;
+        gatherStepPatterns();
+    }
+}
 
-    // Envelope step of the steady slots and the attenuation of this sample's lookup (from the
-    // level before the step). Attenuations of 384 and more give 0 whatever the waveform, so
-    // the 9-bit clamp of level plus scaled level is covered by the clamp of T at 3072.
+// The increments any lane that can change may take, to tell the samples without a step.
+void Engine::gatherStepPatterns() {
+    Lanes& l = lanes_;
+    uint16_t fast = 0, slow = 0;
+    for (uint32_t live = RealLanes & ~l.still; live != 0; live &= live - 1) {
+        const auto i = static_cast<size_t>(__builtin_ctz(live));
+        fast = static_cast<uint16_t>(fast | l.fastPattern[i]);
+        slow = static_cast<uint16_t>(slow | l.slowPattern[i]);
+    }
+    l.fastSteps = fast;
+    l.slowSteps = slow;
+    l.patternsStale = false;
+}
+
+// Lanes off the steady path (only at the start of a run: the key inputs change only with
+// writes) take their envelope step one by one, from the level before it; it lands at the
+// sample's end. Their muting of this sample comes from it.
+__attribute__((noinline)) void Engine::prepareUnsteadyLanes(const EnvelopeTimer& timer) {
+    Lanes& l = lanes_;
+    const auto timerIndex = static_cast<size_t>(timerStateIndex(timer));
+    const uint8_t* increment = IncrementTables[timerIndex].data();
+    const uint8_t* add = AddTables[timerIndex].data();
+    const uint32_t unsteady = ~l.steady & RealLanes;
+    for (uint32_t u = unsteady; u != 0; u &= u - 1) {
+        const int lane = __builtin_ctz(u);
+        const auto i = static_cast<size_t>(lane);
+        const int level = l.level[i];
+        const auto state = static_cast<EnvelopeState>(l.state[i]);
+        int next = level;
+        bool muted = false, keyOn = false;
+        if (state == EnvelopeState::Attack) {
+            if (!l.key[i]) {
+                setLaneState(lane, EnvelopeState::Release);
+            } else if (level == 0) {
+                setLaneState(lane, EnvelopeState::Decay);
+            } else {
+                const int size = increment[l.rateNow[i]];
+                if (size != 0) next = level + ((~level >> 1) >> (3 - size));
+            }
+        } else if (state == EnvelopeState::Release) {  // and the key on
+            next = l.instantAttack[i] ? 0 : level;
+            keyOn = true;
+            setLaneState(lane, EnvelopeState::Attack);
+        } else {  // decay or sustain, key off: the old state's step, then release
+            muted = level >= 504;
+            next = level + add[l.rateNow[i]];
+            if ((level & 0x1F0) == l.hitTarget[i]) next = level;
+            if (muted) next = SilentLevel;
+            setLaneState(lane, EnvelopeState::Release);
+        }
+        l.pending[i] = {static_cast<int16_t>(next), keyOn};
+        l.muted[i] = static_cast<int16_t>(muted ? -1 : 0);
+        l.heardNow[i] = muted ? 0 : l.weightNow[i];
+        l.heardNext[i] = muted ? 0 : l.weightNext[i];
+    }
+    l.pendingLanes = unsteady;
+    l.envelopeDue = true;
+}
+
+// The envelope step of every lane at the end of a sample, from the levels before it, then the
+// values derived from the new levels.
+__attribute__((noinline)) void Engine::stepLaneEnvelopes(const EnvelopeTimer& timer) {
+    Lanes& l = lanes_;
     const __m128i fastCount = _mm_cvtsi32_si128(2 * (timer.parity * 4 + timer.low));
     const __m128i slowCount = _mm_cvtsi32_si128(timer.shift);
     const __m128i parity = _mm_set1_epi16(static_cast<int16_t>(timer.parity));
     const __m128i three = _mm_set1_epi16(3);
-    const __m128i silent = _mm_set1_epi16(SilentLevel);
-    const __m128i clampT = _mm_set1_epi16(3072);
-    __m128i attenuation[4];
-    __m128i hitAny = _mm_setzero_si128();
-    __m128i hit[4];
-    for (int v = 0; v < 4; ++v) {
+    uint32_t hits = 0;
+    for (int v = 0; v < 3; ++v) {
         const __m128i level = load(l.level + 8 * v);
-        attenuation[v] = _mm_min_epi16(_mm_slli_epi16(_mm_add_epi16(level, load(l.attenuation + 8 * v)), 3), clampT);
         __m128i fast = _mm_and_si128(_mm_srl_epi16(load(l.fastPattern + 8 * v), fastCount), three);
         fast = _mm_sub_epi16(fast, _mm_cmpeq_epi16(fast, three));  // size 3 adds 4
         const __m128i slow = _mm_and_si128(_mm_srl_epi16(load(l.slowPattern + 8 * v), slowCount), parity);
         // A decay moves by at most 4 a step, so it cannot pass over its 16-wide sustain band.
-        hit[v] = _mm_cmpeq_epi16(_mm_and_si128(level, _mm_set1_epi16(0x1F0)), load(l.decayTarget + 8 * v));
-        hitAny = _mm_or_si128(hitAny, hit[v]);
-        __m128i next = _mm_add_epi16(level, _mm_andnot_si128(hit[v], _mm_add_epi16(fast, slow)));
-        const __m128i muted = _mm_cmpgt_epi16(level, _mm_set1_epi16(503));
-        next = _mm_or_si128(_mm_andnot_si128(muted, next), _mm_and_si128(muted, silent));
+        const __m128i hit = _mm_cmpeq_epi16(_mm_and_si128(level, load(l.hitMask + 8 * v)), load(l.hitTarget + 8 * v));
+        hits |= laneBits(hit) << (8 * v);
+        const __m128i add = _mm_andnot_si128(hit, _mm_add_epi16(fast, slow));
+        // Added: 1, 2 or 4 outside attack; in attack (~L >> 1) >> 2, >> 1 or >> 0, as
+        // ((~L >> 1) * add) >> 2.
+        const __m128i attack = load(l.attack + 8 * v);
+        const __m128i factor = _mm_or_si128(
+            _mm_and_si128(attack, _mm_srai_epi16(_mm_xor_si128(level, _mm_set1_epi16(-1)), 1)),
+            _mm_andnot_si128(attack, _mm_set1_epi16(4)));
+        __m128i next = _mm_add_epi16(level, _mm_srai_epi16(_mm_mullo_epi16(factor, add), 2));
+        const __m128i muted = load(l.muted + 8 * v);
+        next = _mm_or_si128(_mm_andnot_si128(muted, next), _mm_and_si128(muted, _mm_set1_epi16(SilentLevel)));
         store(l.level + 8 * v, next);
-        store(l.muted + 8 * v, muted);
     }
-    if (__builtin_expect(_mm_movemask_epi8(hitAny) != 0, 0)) {
-        uint32_t hits = 0;
-        for (int v = 0; v < 4; ++v)
-            hits |= static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(hit[v], hit[v])) & 0xFF) << (8 * v);
-        for (uint32_t h = hits & steadyBefore; h != 0; h &= h - 1) setLaneState(__builtin_ctz(h), EnvelopeState::Sustain);
+    for (uint32_t h = hits & RealLanes & ~l.pendingLanes; h != 0; h &= h - 1) {
+        const int lane = __builtin_ctz(h);
+        const bool attack = l.state[static_cast<size_t>(lane)] == static_cast<uint8_t>(EnvelopeState::Attack);
+        setLaneState(lane, attack ? EnvelopeState::Decay : EnvelopeState::Sustain);
     }
+    for (uint32_t p = l.pendingLanes; p != 0; p &= p - 1) {
+        const auto i = static_cast<size_t>(__builtin_ctz(p));
+        l.level[i] = l.pending[i].next;
+        if (l.pending[i].keyOn) l.phase[i] = l.step[i];
+    }
+    l.pendingLanes = 0;
+    l.lastMuted[0] = l.muted[14];
+    l.lastMuted[1] = l.muted[15];
+    l.lastMuted[2] = l.muted[17];
+    l.lastStepSample = sample_;
+    deriveLaneEnvelopes();
+}
 
-    // Phase step; the lookup phase P from before it.
-    __m128i p32[8];
-    const __m128i phaseMask = _mm_set1_epi32(0x3FF);
-    for (int w = 0; w < 8; ++w) {
-        const __m128i phase = load(l.phase + 4 * w);
-        p32[w] = _mm_and_si128(_mm_srli_epi32(phase, 9), phaseMask);
-        store(l.phase + 4 * w, _mm_add_epi32(phase, load(l.step + 4 * w)));
-    }
-    __m128i lookupPhase[4];
-    for (int v = 0; v < 4; ++v) lookupPhase[v] = _mm_packs_epi32(p32[2 * v], p32[2 * v + 1]);
+// One sample of every slot in lanes: the phase steps of all slots at once, the waveform and
+// exponent lookups of the modulators, then of the carriers they modulate; the envelope step
+// at the end when some lane can change in it.
+template <bool Rhythm>
+OPL2_INLINE int32_t Engine::laneSample() {
+    Lanes& l = lanes_;
+    const EnvelopeTimer timer = envelopeTimer(sample_);
+    if (__builtin_expect((~l.steady & RealLanes) != 0, 0)) prepareUnsteadyLanes(timer);
 
-    if (__builtin_expect(unsteady != 0, 0)) {
-        for (uint32_t u = unsteady; u != 0; u &= u - 1) {
-            const auto i = static_cast<size_t>(__builtin_ctz(u));
-            const UnsteadyStep& r = pending[i];
-            l.level[i] = static_cast<int16_t>(r.next);
-            l.muted[i] = static_cast<int16_t>(r.muted ? -1 : 0);
-            if (r.keyOn) l.phase[i] = l.step[i];
-        }
+    // Phase step; the lookup phase P (in the low 10 bits) from before it.
+    __m128i p32[5];
+    for (int w = 0; w < 5; ++w) {
+        p32[w] = lookupPhase4(l.phase + 4 * w);
+        store(l.phase + 4 * w, _mm_add_epi32(load(l.phase + 4 * w), load(l.step + 4 * w)));
     }
+    const __m128i modulatorPhase = _mm_packs_epi32(p32[0], p32[1]);
+    const __m128i carrierPhase = _mm_packs_epi32(p32[2], p32[3]);
+    const __m128i channel8Phase = _mm_packs_epi32(p32[4], p32[4]);
 
     const int16_t* wave = WaveFlat.data();
     const int16_t* exp = ExpTable.data();
@@ -387,69 +462,69 @@ OPL2_INLINE int32_t Engine::laneSample() {
 
     // Modulators: feedback from the two previous values ((h1 + h2) >> (9 - FB) as a high
     // product), lookups.
-    __m128i index[2];
-    for (int v = 0; v < 2; ++v) {
-        const __m128i sum = _mm_add_epi16(load(l.history1 + 8 * v), load(l.history2 + 8 * v));
-        const __m128i feedback =
-            _mm_and_si128(_mm_mulhi_epi16(sum, load(l.feedbackFactor + 8 * v)), load(l.feedbackMask + 8 * v));
-        index[v] = _mm_add_epi16(load(l.waveBase + 8 * v), _mm_and_si128(_mm_add_epi16(lookupPhase[v], feedback), mask10));
-    }
+    const __m128i h1 = load(l.history1), h1x = load(l.history1 + 16);
+    auto modulatorIndex = [&](int lane, __m128i h, __m128i phase) {
+        const __m128i feedback = _mm_and_si128(
+            _mm_mulhi_epi16(_mm_add_epi16(h, load(l.history2 + lane)), load(l.feedbackFactor + lane)),
+            load(l.feedbackMask + lane));
+        return _mm_add_epi16(load(l.waveBase + lane), _mm_and_si128(_mm_add_epi16(phase, feedback), mask10));
+    };
+    __m128i index = modulatorIndex(0, h1, modulatorPhase);
+    __m128i indexX = modulatorIndex(16, h1x, channel8Phase);
     int snareIndex = 0, cymbalIndex = 0;
     if constexpr (Rhythm) {
         // The hi-hat takes the cymbal bits of the previous sample, the cymbal those of this one.
-        rhythmBits_.captureHiHat(static_cast<uint32_t>(_mm_extract_epi16(lookupPhase[0], 7)));
-        index[0] = _mm_insert_epi16(index[0], l.waveBase[7] + hiHatPhase(rhythmBits_, hiHatNoise(noise_)), 7);
-        snareIndex = l.waveBase[23] + snarePhase(rhythmBits_, snareNoise(noise_));
-        rhythmBits_.captureCymbal(static_cast<uint32_t>(_mm_extract_epi16(lookupPhase[3], 0)));
-        cymbalIndex = l.waveBase[24] + cymbalPhase(rhythmBits_);
+        rhythmBits_.captureHiHat(static_cast<uint32_t>(_mm_extract_epi16(modulatorPhase, 7)));
+        index = _mm_insert_epi16(index, l.waveBase[7] + hiHatPhase(rhythmBits_, hiHatNoise(noise_)), 7);
+        snareIndex = l.waveBase[15] + snarePhase(rhythmBits_, snareNoise(noise_));
+        rhythmBits_.captureCymbal(static_cast<uint32_t>(_mm_extract_epi16(channel8Phase, 1)));
+        cymbalIndex = l.waveBase[17] + cymbalPhase(rhythmBits_);
     }
-    const __m128i w0 = gather8(wave, index[0]);
-    const __m128i w1 = gather1(wave, index[1]);
-    const __m128i m0 = operatorValues<true>(exp, w0, attenuation[0]);
-    const __m128i m1 = operatorValues<false>(exp, w1, attenuation[1]);
+    const __m128i m = operatorValues<-1>(exp, gather8(wave, index), load(l.lookup));
+    const __m128i mx = operatorValues<0>(exp, gather1<0>(wave, indexX), load(l.lookup + 16));
     if constexpr (Rhythm) {
         // The histories of channels 7 and 8 stay as they are.
         const __m128i record = _mm_setr_epi16(-1, -1, -1, -1, -1, -1, -1, 0);
-        const __m128i h1 = load(l.history1);
         store(l.history2, _mm_or_si128(_mm_and_si128(record, h1), _mm_andnot_si128(record, load(l.history2))));
-        store(l.history1, _mm_or_si128(_mm_and_si128(record, m0), _mm_andnot_si128(record, h1)));
+        store(l.history1, _mm_or_si128(_mm_and_si128(record, m), _mm_andnot_si128(record, h1)));
     } else {
-        store(l.history2, load(l.history1));
-        store(l.history2 + 8, load(l.history1 + 8));
-        store(l.history1, m0);
-        store(l.history1 + 8, m1);
+        store(l.history2, h1);
+        store(l.history2 + 16, h1x);
+        store(l.history1, m);
+        store(l.history1 + 16, mx);
     }
 
-    // Carriers, modulated by this sample's modulator values.
-    index[0] = _mm_add_epi16(load(l.waveBase + 16),
-                             _mm_and_si128(_mm_add_epi16(lookupPhase[2], _mm_and_si128(m0, load(l.modulationMask))), mask10));
-    index[1] = _mm_add_epi16(load(l.waveBase + 24),
-                             _mm_and_si128(_mm_add_epi16(lookupPhase[3], _mm_and_si128(m1, load(l.modulationMask + 8))), mask10));
+    // Carriers, modulated by this sample's modulator values (channel 8's from lane 16 to 17).
+    index = _mm_add_epi16(load(l.waveBase + 8),
+                          _mm_and_si128(_mm_add_epi16(carrierPhase, _mm_and_si128(m, load(l.modulationMask + 8))), mask10));
+    indexX = _mm_add_epi16(
+        load(l.waveBase + 16),
+        _mm_and_si128(_mm_add_epi16(channel8Phase, _mm_and_si128(_mm_slli_si128(mx, 2), load(l.modulationMask + 16))),
+                      mask10));
     if constexpr (Rhythm) {
-        index[0] = _mm_insert_epi16(index[0], snareIndex, 7);
-        index[1] = _mm_insert_epi16(index[1], cymbalIndex, 0);
+        index = _mm_insert_epi16(index, snareIndex, 7);
+        indexX = _mm_insert_epi16(indexX, cymbalIndex, 1);
     }
-    const __m128i w2 = gather8(wave, index[0]);
-    const __m128i w3 = gather1(wave, index[1]);
-    const __m128i c0 = operatorValues<true>(exp, w2, attenuation[2]);
-    const __m128i c1 = operatorValues<false>(exp, w3, attenuation[3]);
-    store(l.output + 16, c0);
-    store(l.output + 24, c1);
+    const __m128i c = operatorValues<-1>(exp, gather8(wave, index), load(l.lookup + 8));
+    const __m128i x = _mm_or_si128(mx, operatorValues<1>(exp, gather1<1>(wave, indexX), load(l.lookup + 16)));
+    store(l.output + 8, c);
+    store(l.output + 16, x);
 
-    // This sample's total; the carriers of channels 6-8 go into the next one's.
-    auto heard = [&](__m128i value, int lane) {
-        return _mm_mullo_epi16(_mm_andnot_si128(load(l.muted + lane), value), load(l.weight + lane));
-    };
-    const __m128i carriers = heard(c0, 16);
-    const __m128i now = _mm_add_epi16(
-        _mm_add_epi16(heard(m0, 0), heard(m1, 8)),
-        _mm_and_si128(carriers, _mm_setr_epi16(-1, -1, -1, -1, -1, -1, 0, 0)));
-    const __m128i next =
-        _mm_add_epi16(_mm_and_si128(carriers, _mm_setr_epi16(0, 0, 0, 0, 0, 0, -1, -1)), heard(c1, 24));
-    const int32_t total = l.carry + sumLanes(now);
-    l.carry = sumLanes(next);
+    // This sample's total, and what the carriers of channels 6-8 add to the next one's.
+    const __m128i now = _mm_add_epi32(_mm_add_epi32(_mm_madd_epi16(m, load(l.heardNow)), _mm_madd_epi16(c, load(l.heardNow + 8))),
+                                      _mm_madd_epi16(x, load(l.heardNow + 16)));
+    const __m128i next = _mm_add_epi32(_mm_madd_epi16(c, load(l.heardNext + 8)), _mm_madd_epi16(x, load(l.heardNext + 16)));
+    __m128i sums = _mm_add_epi32(_mm_unpacklo_epi64(now, next), _mm_unpackhi_epi64(now, next));
+    sums = _mm_add_epi32(sums, _mm_shuffle_epi32(sums, _MM_SHUFFLE(2, 3, 0, 1)));
+    const int32_t total = l.carry + _mm_cvtsi128_si32(sums);
+    l.carry = _mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums));
 
-    noise_ = noiseSample(noise_);
+    // The envelope step, in the samples where some lane can take one.
+    const bool fastStep = ((l.fastSteps >> (2 * (timer.parity * 4 + timer.low))) & 3) != 0;
+    const bool slowStep = (timer.parity & (l.slowSteps >> timer.shift) & 1) != 0;
+    if (l.envelopeDue || fastStep || slowStep) stepLaneEnvelopes(timer);
+
+    if constexpr (Rhythm) noise_ = noiseSample(noise_);
     ++sample_;
     return total;
 }
@@ -461,35 +536,49 @@ __attribute__((noinline, cold)) void Engine::refreshLanes() {
     for (int slot = 0; slot < SlotCount; ++slot) {
         const auto lane = static_cast<size_t>(laneOf(slot));
         lanes_.attenuation[lane] = operators_[slot].attenuation;
-        lanes_.step[lane] = operators_[slot].step;
+        lanes_.step[lane] = operators_[slot].step << 7;
     }
+    deriveLaneEnvelopes();
 }
 
 // One-pass samples up to `end`, or up to the first sample after which every slot is at rest.
 // No register changes before `end`; the tremolo and vibrato steps on the way are refreshed
-// in the lanes.
+// in the lanes. The totals of up to LaneChunk samples go through the DAC together.
 template <bool Rhythm>
 size_t Engine::runLanes(int16_t* out, uint64_t end) {
     loadLanes();
-    size_t i = 0;
-    while (sample_ < end) {
-        if (__builtin_expect(sample_ >= nextRefreshSample_, 0)) refreshLanes();
-        out[i++] = nextOutput_;
-        const int32_t total = laneSample<Rhythm>();
-        nextOutput_ = dacOutput(total);
-        if (total == 0 && lanes_.carry == 0 && !anyKey_) {
-            bool rest = true;
-            for (int slot = 0; slot < SlotCount; ++slot) {
-                const auto lane = static_cast<size_t>(laneOf(slot));
-                rest = rest && lanes_.state[lane] == static_cast<uint8_t>(EnvelopeState::Release) &&
-                       lanes_.level[lane] == SilentLevel;
+    alignas(16) int32_t totals[LaneChunk];
+    size_t produced = 0;
+    bool rest = false;
+    while (sample_ < end && !rest) {
+        if (sample_ >= nextRefreshSample_) refreshLanes();
+        const uint64_t stop = end < nextRefreshSample_ ? end : nextRefreshSample_;
+        const size_t count = stop - sample_ < LaneChunk ? static_cast<size_t>(stop - sample_) : LaneChunk;
+        size_t k = 0;
+        if (anyKey_) {
+            for (; k < count; ++k) totals[k] = laneSample<Rhythm>();
+        } else {
+            // Every key is off: the run ends once every slot has come to rest.
+            while (k < count) {
+                const int32_t total = laneSample<Rhythm>();
+                totals[k++] = total;
+                if (total == 0 && lanes_.carry == 0) {
+                    allAtRest_ = lanes_.still == RealLanes;
+                    if (allAtRest_) {
+                        rest = true;
+                        break;
+                    }
+                }
             }
-            allAtRest_ = rest;
-            if (rest) break;
         }
+        if constexpr (!Rhythm) noise_ = noiseAfterSamples(noise_, static_cast<uint32_t>(k));
+        out[produced] = nextOutput_;
+        dacOutputs(totals, out + produced + 1, k - 1);
+        nextOutput_ = dacOutput(totals[k - 1]);
+        produced += k;
     }
     storeLanes();
-    return i;
+    return produced;
 }
 
 OPL2_INLINE bool Engine::silentSampleAllowed() const {

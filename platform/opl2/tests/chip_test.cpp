@@ -138,4 +138,24 @@ TEST(Opl2Dac, WordDecodesAtExponentBoundariesAndClamps) {
     for (const Case& c : cases) EXPECT_EQ(opl2::dacOutput(c.sum), c.sample) << c.sum;
 }
 
+TEST(Opl2Dac, EightAtATimeGiveTheSameWords) {
+    std::vector<int32_t> sums;
+    for (int32_t s = -70000; s <= 70000; ++s) sums.push_back(s);
+    sums.push_back(INT32_MAX);
+    sums.push_back(INT32_MIN);
+    std::vector<int16_t> words(sums.size());
+    opl2::dacOutputs(sums.data(), words.data(), sums.size());
+    for (size_t i = 0; i < sums.size(); ++i) ASSERT_EQ(words[i], opl2::dacOutput(sums[i])) << sums[i];
+}
+
+TEST(Opl2Noise, JumpAheadMatchesSampleBySample) {
+    for (const uint32_t start : {opl2::NoiseAtSampleZero, 0u, 1u, 0x400000u, 0x7FFFFFu}) {
+        uint32_t n = start;
+        for (uint32_t count = 0; count < 3000; ++count) {
+            ASSERT_EQ(opl2::noiseAfterSamples(start, count), n) << start << " " << count;
+            n = opl2::noiseSample(n);
+        }
+    }
+}
+
 }  // namespace
