@@ -38,9 +38,9 @@ constexpr uint8_t Timer1Expired = 0xC0;
 void FmChip::writeRegister(int reg, int value) {
     if (indexPort == 0) return;  // not initialised: no card addressed yet
     pc::outp(indexPort, uint8_t(reg & 0xFF));
-    for (int i = 0; i < ReadsAfterIndex; ++i) (void)pc::inp(indexPort);
+    (void)pc::inpRepeated(indexPort, ReadsAfterIndex);
     pc::outp(dataPort, uint8_t(value & 0xFF));
-    for (int i = 0; i < ReadsAfterData; ++i) (void)pc::inp(indexPort);
+    (void)pc::inpRepeated(indexPort, ReadsAfterData);
 }
 
 bool FmChip::detect() {

@@ -1,21 +1,12 @@
 #include "platform/pc/cpu.h"
 
-#include <cassert>
-
 namespace pc {
 
-namespace {
-Machine* current = nullptr;
+namespace detail {
+Machine* currentMachine = nullptr;
 }
 
-Machine& machine() {
-    assert(current && "no machine installed");
-    return *current;
-}
-
-bool hasMachine() { return current != nullptr; }
-
-MachineScope::MachineScope(Machine& m) : previous_(current) { current = &m; }
-MachineScope::~MachineScope() { current = previous_; }
+MachineScope::MachineScope(Machine& m) : previous_(detail::currentMachine) { detail::currentMachine = &m; }
+MachineScope::~MachineScope() { detail::currentMachine = previous_; }
 
 }  // namespace pc

@@ -8,12 +8,20 @@
 #include "platform/pc/interrupt_vectors.h"
 #include "platform/pc/machine.h"
 
+#include <cassert>
 #include <cstdint>
 
 namespace pc {
 
-Machine& machine();
-bool hasMachine();
+namespace detail {
+extern Machine* currentMachine;
+}
+
+inline Machine& machine() {
+    assert(detail::currentMachine && "no machine installed");
+    return *detail::currentMachine;
+}
+inline bool hasMachine() { return detail::currentMachine != nullptr; }
 
 class MachineScope {
 public:
@@ -28,6 +36,8 @@ private:
 
 inline uint8_t inp(uint16_t port) { return machine().ports.in(port); }
 inline void outp(uint16_t port, uint8_t value) { machine().ports.out(port, value); }
+// `count` reads of a port in a row, as a delay loop makes them; returns the last byte read.
+inline uint8_t inpRepeated(uint16_t port, int count) { return machine().ports.inRepeated(port, count); }
 
 inline InterruptHandler getVector(uint8_t vector) { return machine().vectors.get(vector); }
 inline void setVector(uint8_t vector, InterruptHandler handler) { machine().vectors.set(vector, handler); }

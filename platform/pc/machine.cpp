@@ -19,7 +19,7 @@ Machine::Machine(MachineConfig config) {
     registrations_[2] = ports.attach(0x60, 0x61, keyboard);
     registrations_[3] = ports.attach(0x64, 0x64, keyboard);
     if (config.withOpl2) {
-        opl2_ = std::make_unique<Opl2Device>();
+        opl2_ = std::make_unique<Opl2Device>(!config.oneThread);
         registrations_[4] = ports.attach(Opl2Device::AddressPort, Opl2Device::DataPort, *opl2_);
     }
     // The thread that builds the machine is the program's: it holds the CPU.
@@ -62,12 +62,14 @@ void Machine::advanceTo(Ticks time) {
 void Machine::runSamples(int16_t* out, size_t count) {
     uint64_t first = renderedSamples();
     advanceTo((first + count) * TicksPerSample);
-    if (opl2_) {
+    if (opl2_ && out) {
+        opl2_->render(out, count);
+    } else if (opl2_) {
         int16_t scratch[512];
         size_t done = 0;
         while (done < count) {
             size_t n = std::min(count - done, std::size(scratch));
-            opl2_->render(out ? out + done : scratch, n);
+            opl2_->render(scratch, n);
             done += n;
         }
     } else {

@@ -49,6 +49,9 @@ public:
 
 struct MachineConfig {
     bool withOpl2 = true;
+    // Only the thread that builds the machine runs it and renders its chip (an offline render):
+    // the FM card then takes no lock. Live playback renders on a thread of its own.
+    bool oneThread = false;
     // The defaults, changed by the environment: QUELL_NO_OPL2=1 builds a machine without the FM
     // card, so that the programs' "no card" paths run for real.
     static MachineConfig fromEnvironment();

@@ -13,13 +13,17 @@ uint64_t Opl2Device::stamp(Ticks time) {
 
 uint8_t Opl2Device::readPort(uint16_t port, Ticks time) {
     if (port != AddressPort) return 0xFF;
-    std::lock_guard lock(mutex_);
+    const auto lock = hold();
     uint64_t clock = std::max<uint64_t>(chipClockAt(time), chip_.samplesGenerated() * opl2::ClocksPerSample);
     return chip_.readStatus(std::max(clock, lastWriteClock_));
 }
 
+uint8_t Opl2Device::readPortRepeated(uint16_t port, Ticks time, int count) {
+    return readPort(port, time + Ticks(count - 1) * TicksPerPortAccess);
+}
+
 void Opl2Device::writePort(uint16_t port, uint8_t value, Ticks time) {
-    std::lock_guard lock(mutex_);
+    const auto lock = hold();
     uint64_t clock = stamp(time);
     if (port == AddressPort)
         chip_.writeAddress(clock, value);
@@ -30,17 +34,17 @@ void Opl2Device::writePort(uint16_t port, uint8_t value, Ticks time) {
 }
 
 void Opl2Device::render(int16_t* out, size_t count) {
-    std::lock_guard lock(mutex_);
+    const auto lock = hold();
     chip_.generate(out, count);
 }
 
 uint64_t Opl2Device::renderedSamples() const {
-    std::lock_guard lock(mutex_);
+    const auto lock = hold();
     return chip_.samplesGenerated();
 }
 
 uint8_t Opl2Device::registerValue(uint8_t address) const {
-    std::lock_guard lock(mutex_);
+    const auto lock = hold();
     return chip_.registerValue(address);
 }
 

@@ -1,8 +1,15 @@
 #include "platform/pc/port_bus.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace pc {
+
+uint8_t PortDevice::readPortRepeated(uint16_t port, Ticks time, int count) {
+    uint8_t value = 0xFF;
+    for (int i = 0; i < count; ++i) value = readPort(port, time + Ticks(i) * TicksPerPortAccess);
+    return value;
+}
 
 PortRegistration& PortRegistration::operator=(PortRegistration&& other) noexcept {
     if (this != &other) {
@@ -50,6 +57,20 @@ void PortBus::out(uint16_t port, uint8_t value) {
     now_ += TicksPerPortAccess;
     if (PortDevice* device = deviceFor(port)) device->writePort(port, value, time);
     if (trace_) trace_({time, port, value, true});
+}
+
+uint8_t PortBus::inRepeated(uint16_t port, int count) {
+    assert(count >= 1);
+    if (trace_) {
+        // The trace sees each read with the byte it read.
+        uint8_t value = 0xFF;
+        for (int i = 0; i < count; ++i) value = in(port);
+        return value;
+    }
+    Ticks time = now_;
+    now_ += Ticks(count) * TicksPerPortAccess;
+    PortDevice* device = deviceFor(port);
+    return device ? device->readPortRepeated(port, time, count) : 0xFF;
 }
 
 }  // namespace pc

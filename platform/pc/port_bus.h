@@ -17,6 +17,10 @@ public:
     // `time` is the machine time at which the access starts.
     virtual uint8_t readPort(uint16_t port, Ticks time) = 0;
     virtual void writePort(uint16_t port, uint8_t value, Ticks time) = 0;
+    // `count` reads in a row, the first at `time`, each one access after the one before (a delay
+    // loop); returns what the last one reads. Reads them all, unless the device knows that its
+    // earlier reads leave nothing for the last one to tell.
+    virtual uint8_t readPortRepeated(uint16_t port, Ticks time, int count);
 };
 
 class PortBus;
@@ -53,6 +57,9 @@ public:
 
     uint8_t in(uint16_t port);
     void out(uint16_t port, uint8_t value);
+    // `count` reads of `port` in a row (count >= 1), as a delay loop makes them: the same bus
+    // time and the same trace as that many in(). Returns the last byte read.
+    uint8_t inRepeated(uint16_t port, int count);
 
     // Sees every access with its time (a test's port log).
     void setTrace(std::function<void(const PortAccess&)> trace) { trace_ = std::move(trace); }

@@ -20,7 +20,9 @@ bool isResting(int16_t sample) { return sample == 0 || sample == -1; }
 
 }  // namespace
 
-SongRender::SongRender() : machine_(pc::MachineConfig{.withOpl2 = true}), scope_(machine_) { bios::boot(machine_); }
+SongRender::SongRender() : machine_(pc::MachineConfig{.withOpl2 = true, .oneThread = true}), scope_(machine_) {
+    bios::boot(machine_);
+}
 
 SongRender::~SongRender() { machine_.ports.setTrace({}); }
 

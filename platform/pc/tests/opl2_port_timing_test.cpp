@@ -97,4 +97,41 @@ TEST_F(Opl2PortTiming, TimerOneExpiresWhileTheStatusIsRead) {
     EXPECT_GT(reads, 10) << "the flag needs bus time to come up";
 }
 
+// A delay loop of status reads made at once (inpRepeated) answers as the same reads one by one
+// do, read by read, whether the timer flag comes up before, inside or after the loop, and it
+// leaves the timers where single reads leave them.
+TEST(Opl2PortRepeatedReads, AnswerAsTheirLastSingleRead) {
+    for (int loop : {1, 2, 7, 35, 64}) {
+        SCOPED_TRACE(loop);
+        pc::Machine single{pc::MachineConfig{.withOpl2 = true}};
+        pc::Machine repeated{pc::MachineConfig{.withOpl2 = true}};
+        std::vector<uint8_t> singleStatus, repeatedStatus;
+        for (pc::Machine* m : {&single, &repeated}) {
+            pc::MachineScope scope(*m);
+            writeRegister(0x04, 0x60);
+            writeRegister(0x04, 0x80);
+            writeRegister(0x02, 0xFE);
+            writeRegister(0x03, 0xFC);
+            writeRegister(0x04, 0x03);  // both timers running, flags not masked
+            std::vector<uint8_t>& status = m == &single ? singleStatus : repeatedStatus;
+            const int rounds = 600 / loop + 4;  // each half long enough for a flag to come up
+            for (int round = 0; round < rounds; ++round) {
+                if (round == rounds / 2) writeRegister(0x04, 0x80);  // clear the flags
+                if (m == &single) {
+                    uint8_t last = 0;
+                    for (int i = 0; i < loop; ++i) last = pc::inp(IndexPort);
+                    status.push_back(last);
+                } else {
+                    status.push_back(pc::inpRepeated(IndexPort, loop));
+                }
+            }
+        }
+        EXPECT_EQ(repeatedStatus, singleStatus);
+        EXPECT_NE(std::count(singleStatus.begin(), singleStatus.end(), 0x00), 0) << "the flags start clear";
+        EXPECT_NE(std::count_if(singleStatus.begin(), singleStatus.end(), [](uint8_t s) { return s & 0x80; }), 0)
+            << "a flag comes up";
+        EXPECT_EQ(repeated.now(), single.now());
+    }
+}
+
 }  // namespace

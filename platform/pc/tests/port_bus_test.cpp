@@ -91,6 +91,57 @@ TEST_F(PortBusTest, LatestRegistrationWinsAndReleaseUncoversThePort) {
     EXPECT_EQ(bus.in(0x60), 0xFF);
 }
 
+// Answers each read with the number of reads before it.
+class Counter final : public pc::PortDevice {
+public:
+    uint8_t readPort(uint16_t, pc::Ticks time) override {
+        times.push_back(time);
+        return uint8_t(times.size() - 1);
+    }
+    void writePort(uint16_t, uint8_t, pc::Ticks) override {}
+
+    std::vector<pc::Ticks> times;
+};
+
+TEST_F(PortBusTest, RepeatedReadsReachTheDeviceAsSingleReadsDo) {
+    Counter device;
+    pc::PortRegistration registration = bus.attach(0x388, 0x389, device);
+    EXPECT_EQ(bus.inRepeated(0x388, 4), 3) << "the last read's byte";
+    EXPECT_EQ(now, 1000 + 4 * pc::TicksPerPortAccess);
+    EXPECT_EQ(device.times, (std::vector<pc::Ticks>{1000, 1012, 1024, 1036}));
+    EXPECT_EQ(bus.inRepeated(0x300, 3), 0xFF) << "nobody there";
+    EXPECT_EQ(now, 1000 + 7 * pc::TicksPerPortAccess);
+}
+
+TEST_F(PortBusTest, TraceSeesEachOfTheRepeatedReads) {
+    Counter device;
+    pc::PortRegistration registration = bus.attach(0x388, 0x389, device);
+    std::vector<pc::PortAccess> trace;
+    bus.setTrace([&](const pc::PortAccess& access) { trace.push_back(access); });
+    EXPECT_EQ(bus.inRepeated(0x388, 3), 2);
+    ASSERT_EQ(trace.size(), 3u);
+    for (size_t i = 0; i < trace.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(trace[i].time, 1000 + i * pc::TicksPerPortAccess);
+        EXPECT_EQ(trace[i].port, 0x388);
+        EXPECT_EQ(trace[i].value, i);
+        EXPECT_FALSE(trace[i].write);
+    }
+}
+
+TEST_F(PortBusTest, RepeatedReadsGoToTheLatestRegistration) {
+    Recorder below(0x11), above(0x22);
+    pc::PortRegistration first = bus.attach(0x388, 0x389, below);
+    {
+        pc::PortRegistration second = bus.attach(0x388, 0x388, above);
+        EXPECT_EQ(bus.inRepeated(0x388, 2), 0x22);
+        EXPECT_EQ(bus.inRepeated(0x389, 2), 0x11);
+    }
+    EXPECT_EQ(bus.inRepeated(0x388, 2), 0x11);
+    EXPECT_EQ(above.reads.size(), 2u);
+    EXPECT_EQ(below.reads.size(), 4u);
+}
+
 TEST(MachinePorts, DevicesSitAtTheirPcAddresses) {
     pc::Machine machine(pc::MachineConfig{.withOpl2 = false});
     EXPECT_EQ(machine.ports.in(0x388), 0xFF) << "no FM card: nothing at 0x388";
