@@ -75,6 +75,7 @@ Engine::SampleGlobals Engine::globalsOf(uint64_t n) {
 void Engine::generate(int16_t* out, size_t count) {
     size_t i = 0;
     while (i < count) {
+        if (!cycleByCycle_) dropUnchangingWrites();
         if (!canRenderInOnePass()) {
             allAtRest_ = false;
             stateFieldsStale_ = true;
@@ -92,6 +93,29 @@ void Engine::generate(int16_t* out, size_t count) {
     }
 }
 
+
+// A write that lands the value its register already holds changes nothing the slots can see
+// (a direct register acts here only through its value: the timers take their writes when they
+// are made), so it need not send the sample it lands in through the cycles.
+bool Engine::landsUnchanged(const RegisterEvent& e) const {
+    switch (e.target.kind) {
+        case RegisterTarget::Kind::Nowhere: return registers_.direct(e.number) == e.value;
+        case RegisterTarget::Kind::Channel:
+            return registers_.channelByte(e.target.index, static_cast<ChannelField>(e.target.field)) == e.value;
+        case RegisterTarget::Kind::Operator: {
+            const auto field = static_cast<OperatorField>(e.target.field);
+            if (field == OpWaveform && !registers_.waveformSelectEnable()) return true;  // does not land
+            return registers_.operatorByte(e.target.index, field) == e.value;
+        }
+    }
+    return false;
+}
+
+// The writes at the front of the queue that would land unchanged; the register file is as each
+// of them finds it, since every write before it has landed.
+void Engine::dropUnchangingWrites() {
+    while (!events_.empty() && landsUnchanged(events_.front())) events_.popFront();
+}
 
 uint8_t Engine::channelByteAt(int channel, ChannelField field, uint64_t cycle) const {
     uint8_t value = registers_.channelByte(channel, field);

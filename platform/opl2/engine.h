@@ -170,6 +170,8 @@ private:
     SampleGlobals globalsOf(uint64_t n);
     int32_t runSampleByCycle();
     void applyEvent(const RegisterEvent& e, int cycleInSample);
+    bool landsUnchanged(const RegisterEvent& e) const;
+    void dropUnchangingWrites();
     uint8_t channelByteAt(int channel, ChannelField field, uint64_t cycle) const;
     void processSlot(int slot, uint64_t cycle, const SampleGlobals& g, bool rhythmKeys);
     void prepareModulation(int slot, uint64_t sampleBase);

@@ -140,4 +140,31 @@ TEST(Opl2OnePass, MatchesCycleByCycleOnRandomScripts) {
     EXPECT_GT(silentTotal, Samples / 10);
 }
 
+// Drivers write many registers again with the value they already hold; such writes change
+// nothing, and the samples they land in must come out as the cycles give them too.
+TEST(Opl2OnePass, MatchesCycleByCycleWhenWritesRepeatTheirValues) {
+    constexpr uint64_t Samples = 100'000;
+    for (uint32_t seed = 101; seed <= 108; ++seed) {
+        const auto script = randomScript(seed, Samples);
+        std::vector<ScriptWrite> repeated;
+        for (size_t i = 0; i + 1 < script.size(); i += 2) {
+            repeated.push_back(script[i]);
+            repeated.push_back(script[i + 1]);
+            // The same register and value again, once or twice, before the next write.
+            const uint64_t gap = script[i + 1].clock - script[i].clock;
+            const uint64_t room = i + 2 < script.size() ? script[i + 2].clock - script[i + 1].clock : 1000;
+            for (uint64_t t = script[i + 1].clock + room / 3; t + gap < script[i + 1].clock + room; t += room / 3) {
+                repeated.push_back({t, false, script[i].value});
+                repeated.push_back({t + gap, true, script[i + 1].value});
+            }
+        }
+        uint64_t unused = 0;
+        const auto fast = render(repeated, Samples, false, unused);
+        const auto slow = render(repeated, Samples, true, unused);
+        size_t first = 0;
+        while (first < Samples && fast[first] == slow[first]) ++first;
+        EXPECT_EQ(first, Samples) << "seed " << seed << ": first difference at sample " << first;
+    }
+}
+
 }  // namespace
