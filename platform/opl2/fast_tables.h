@@ -1,7 +1,7 @@
 #pragma once
 // Tables for rendering a whole sample in one pass: the envelope increment of every rate for
 // every state of the envelope timer, and the operator output split into a waveform table and
-// an exponent table.
+// an exponent table (also with the sign folded into the index, as the lanes use them).
 
 #include <array>
 #include <cstdint>
@@ -150,6 +150,29 @@ inline constexpr std::array<int16_t, 3073> ExpTable = [] {
         t[static_cast<size_t>(i)] = static_cast<int16_t>((2 * Exp[static_cast<size_t>(i & 0xFF)]) >> (i >> 8));
     t[3072] = 0;
     return t;
+}();
+
+// The waveform and exponent tables with the sign folded into the index: a wave entry is its
+// logsin (0-3072) plus SignedHalf in the negative half, so that entry + attenuation (at most
+// 3072) indexes ExpSigned directly: the exponent of the clamped sum, ones' complemented in the
+// upper half.
+inline constexpr int SignedHalf = 6145;
+
+inline constexpr std::array<int16_t, 4096> WaveSigned = [] {
+    std::array<int16_t, 4096> w{};
+    for (size_t i = 0; i < w.size(); ++i)
+        w[i] = static_cast<int16_t>((WaveFlat[i] & 0x1FFF) + (WaveFlat[i] < 0 ? SignedHalf : 0));
+    return w;
+}();
+
+inline constexpr std::array<int16_t, 2 * SignedHalf> ExpSigned = [] {
+    std::array<int16_t, 2 * SignedHalf> e{};
+    for (int t = 0; t < 2 * SignedHalf; ++t) {
+        const int magnitude = t < SignedHalf ? t : t - SignedHalf;
+        const int16_t v = ExpTable[static_cast<size_t>(magnitude < 3072 ? magnitude : 3072)];
+        e[static_cast<size_t>(t)] = static_cast<int16_t>(t < SignedHalf ? v : ~v);
+    }
+    return e;
 }();
 
 }  // namespace opl2

@@ -178,14 +178,11 @@ OPL2_INLINE void store(void* p, __m128i v) { _mm_store_si128(static_cast<__m128i
 // Eight lanes (Lane < 0), or lane `Lane` alone.
 template <int Lane>
 OPL2_INLINE __m128i operatorValues(const int16_t* exp, __m128i wave, __m128i attenuation) {
-    const __m128i sum = _mm_min_epi16(_mm_add_epi16(_mm_and_si128(wave, _mm_set1_epi16(0x1FFF)), attenuation),
-                                      _mm_set1_epi16(3072));
-    __m128i magnitude;
+    const __m128i sum = _mm_add_epi16(wave, attenuation);
     if constexpr (Lane < 0)
-        magnitude = gather8(exp, sum);
+        return gather8(exp, sum);
     else
-        magnitude = gather1<Lane>(exp, sum);
-    return _mm_xor_si128(magnitude, _mm_srai_epi16(wave, 15));
+        return gather1<Lane>(exp, sum);
 }
 
 // The lookup phase of four lanes: bits 24-9 of the accumulator.
@@ -456,8 +453,8 @@ OPL2_INLINE int32_t Engine::laneSample() {
     const __m128i carrierPhase = _mm_packs_epi32(p32[2], p32[3]);
     const __m128i channel8Phase = _mm_packs_epi32(p32[4], p32[4]);
 
-    const int16_t* wave = WaveFlat.data();
-    const int16_t* exp = ExpTable.data();
+    const int16_t* wave = WaveSigned.data();
+    const int16_t* exp = ExpSigned.data();
     const __m128i mask10 = _mm_set1_epi16(0x3FF);
 
     // Modulators: feedback from the two previous values ((h1 + h2) >> (9 - FB) as a high

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -29,6 +30,9 @@ TEST(Opl2Tables, WaveAndExponentTablesGiveTheOperatorOutput) {
                 if (t > 3072) t = 3072;
                 const int fast = opl2::ExpTable[static_cast<size_t>(t)] ^ (w >> 15);
                 ASSERT_EQ(fast, opl2::operatorOutput(phase, a9, ws)) << ws << " " << phase << " " << a9;
+                // With the sign in the index: the attenuation clamped on its own.
+                const int signedIndex = opl2::WaveSigned[static_cast<size_t>(ws * 1024 + phase)] + std::min(8 * a9, 3072);
+                ASSERT_EQ(opl2::ExpSigned[static_cast<size_t>(signedIndex)], fast) << ws << " " << phase << " " << a9;
             }
         }
     }
