@@ -152,22 +152,28 @@ constexpr int laneOf(int slot) {
 // Samples rendered between two passes of the DAC over their totals.
 constexpr size_t LaneChunk = 256;
 
-// Eight table entries at the indices of the lanes of `index`.
+// Eight table entries at the indices of the lanes of `index`. The indices leave the vector unit
+// as two quadwords (two transfers instead of eight), the entries come back as inserts from
+// memory.
 OPL2_INLINE __m128i gather8(const int16_t* table, __m128i index) {
-    __m128i r = _mm_cvtsi32_si128(table[_mm_extract_epi16(index, 0)]);
-    r = _mm_insert_epi16(r, table[_mm_extract_epi16(index, 1)], 1);
-    r = _mm_insert_epi16(r, table[_mm_extract_epi16(index, 2)], 2);
-    r = _mm_insert_epi16(r, table[_mm_extract_epi16(index, 3)], 3);
-    r = _mm_insert_epi16(r, table[_mm_extract_epi16(index, 4)], 4);
-    r = _mm_insert_epi16(r, table[_mm_extract_epi16(index, 5)], 5);
-    r = _mm_insert_epi16(r, table[_mm_extract_epi16(index, 6)], 6);
-    return _mm_insert_epi16(r, table[_mm_extract_epi16(index, 7)], 7);
+    const auto low = static_cast<uint64_t>(_mm_cvtsi128_si64(index));
+    const auto high = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(index, index)));
+    __m128i r = _mm_cvtsi32_si128(table[low & 0xFFFF]);
+    r = _mm_insert_epi16(r, table[(low >> 16) & 0xFFFF], 1);
+    r = _mm_insert_epi16(r, table[(low >> 32) & 0xFFFF], 2);
+    r = _mm_insert_epi16(r, table[low >> 48], 3);
+    r = _mm_insert_epi16(r, table[high & 0xFFFF], 4);
+    r = _mm_insert_epi16(r, table[(high >> 16) & 0xFFFF], 5);
+    r = _mm_insert_epi16(r, table[(high >> 32) & 0xFFFF], 6);
+    return _mm_insert_epi16(r, table[high >> 48], 7);
 }
 
 // The entry at the index of lane `Lane` in that lane, the other lanes 0.
 template <int Lane>
 OPL2_INLINE __m128i gather1(const int16_t* table, __m128i index) {
-    return _mm_insert_epi16(_mm_setzero_si128(), table[_mm_extract_epi16(index, Lane)], Lane);
+    static_assert(Lane == 0 || Lane == 1);
+    const auto pair = static_cast<uint32_t>(_mm_cvtsi128_si32(index));
+    return _mm_insert_epi16(_mm_setzero_si128(), table[Lane == 0 ? pair & 0xFFFF : pair >> 16], Lane);
 }
 
 OPL2_INLINE __m128i load(const void* p) { return _mm_load_si128(static_cast<const __m128i*>(p)); }
