@@ -1,13 +1,19 @@
 #include "player/render/audio_file.h"
 
+#include "player/render/pcm16.h"
+
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 namespace render {
 
 namespace {
+
+// Samples a WAV file takes at a time (64 KB).
+constexpr size_t BlockSamples = 32768;
 
 int sndfileFormat(OutputFormat format) {
     switch (format) {
@@ -57,6 +63,8 @@ bool AudioFileWriter::open(int descriptor, OutputFormat format, uint32_t rateHz,
         return false;
     }
     sf_command(file_, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    pcmBlocks_ = format == OutputFormat::Wav;
+    if (pcmBlocks_) block_.resize(BlockSamples);
     if (rateHz != NativeRate) {
         resampler_ = std::make_unique<OfflineResampler>(
             rateHz, [this](const float* samples, size_t count) { return writeFloats(samples, count); });
@@ -69,22 +77,53 @@ bool AudioFileWriter::open(int descriptor, OutputFormat format, uint32_t rateHz,
 }
 
 bool AudioFileWriter::writeFloats(const float* samples, size_t count) {
+    if (!pcmBlocks_) {
+        errno = 0;
+        if (sf_write_float(file_, samples, sf_count_t(count)) != sf_count_t(count))
+            return fail(writeProblem(file_, errno));
+        return true;
+    }
+    while (count > 0) {
+        const size_t n = std::min(count, block_.size() - blockUsed_);
+        pcm16FromFloats(samples, block_.data() + blockUsed_, n);
+        blockUsed_ += n;
+        samples += n;
+        count -= n;
+        if (blockUsed_ == block_.size() && !flush()) return false;
+    }
+    return true;
+}
+
+bool AudioFileWriter::writeBlock(const int16_t* samples, size_t count) {
+    while (count > 0) {
+        const size_t n = std::min(count, block_.size() - blockUsed_);
+        std::copy(samples, samples + n, block_.begin() + std::ptrdiff_t(blockUsed_));
+        blockUsed_ += n;
+        samples += n;
+        count -= n;
+        if (blockUsed_ == block_.size() && !flush()) return false;
+    }
+    return true;
+}
+
+bool AudioFileWriter::flush() {
+    const sf_count_t count = sf_count_t(blockUsed_);
+    blockUsed_ = 0;
     errno = 0;
-    if (sf_write_float(file_, samples, sf_count_t(count)) != sf_count_t(count)) return fail(writeProblem(file_, errno));
+    if (count > 0 && sf_write_short(file_, block_.data(), count) != count) return fail(writeProblem(file_, errno));
     return true;
 }
 
 bool AudioFileWriter::write(const int16_t* samples, size_t count) {
     if (!error_.empty() || !file_) return false;
     if (resampler_) return resampler_->process(samples, count) || fail("the resampler failed");
-    errno = 0;
-    if (sf_write_short(file_, samples, sf_count_t(count)) != sf_count_t(count)) return fail(writeProblem(file_, errno));
-    return true;
+    return writeBlock(samples, count);
 }
 
 bool AudioFileWriter::finish(std::string& error) {
     bool ok = error_.empty() && file_;
     if (ok && resampler_) ok = resampler_->finish() || fail("the resampler failed");
+    if (ok) ok = flush();
     if (file_) {
         errno = 0;
         const int closed = sf_close(file_);

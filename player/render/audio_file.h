@@ -1,7 +1,7 @@
 #pragma once
 // Samples into a sound file through libsndfile (WAV, FLAC, Ogg Vorbis; mono), at the chip's own
 // rate or resampled to another. The file is an open descriptor of an OutputFile, which gives it
-// its name once it is complete.
+// its name once it is complete. A WAV file takes its 16-bit samples in blocks of 64 KB.
 
 #include "player/render/offline_resampler.h"
 #include "player/render/output_format.h"
@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct sf_private_tag;
 
@@ -32,10 +33,15 @@ public:
 
 private:
     bool writeFloats(const float* samples, size_t count);
+    bool writeBlock(const int16_t* samples, size_t count);
+    bool flush();
     bool fail(const std::string& what);
 
     sf_private_tag* file_ = nullptr;
+    bool pcmBlocks_ = false;  // WAV: converted here, written in blocks; FLAC and Ogg take floats
     std::unique_ptr<OfflineResampler> resampler_;
+    std::vector<int16_t> block_;
+    size_t blockUsed_ = 0;
     std::string error_;
 };
 

@@ -10,12 +10,14 @@ namespace render {
 
 namespace {
 
-constexpr size_t BufferSamples = 4096;
+constexpr size_t InputBlockSamples = 8192;
+constexpr size_t BufferSamples = 8192;
 
 }  // namespace
 
 OfflineResampler::OfflineResampler(uint32_t outputRateHz, Output output)
     : outputRateHz_(outputRateHz), output_(std::move(output)), buffer_(BufferSamples) {
+    input_.reserve(InputBlockSamples);
     const soxr_io_spec_t io = soxr_io_spec(SOXR_INT16_I, SOXR_FLOAT32_I);
     const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
     soxr_error_t failure = nullptr;
@@ -47,6 +49,21 @@ bool OfflineResampler::deliver(size_t count) {
 
 bool OfflineResampler::process(const int16_t* samples, size_t count) {
     if (!soxr_) return false;
+    while (count > 0) {
+        const size_t n = std::min(count, InputBlockSamples - input_.size());
+        input_.insert(input_.end(), samples, samples + n);
+        samples += n;
+        count -= n;
+        if (input_.size() == InputBlockSamples) {
+            const bool ok = convert(input_.data(), input_.size());
+            input_.clear();
+            if (!ok) return false;
+        }
+    }
+    return true;
+}
+
+bool OfflineResampler::convert(const int16_t* samples, size_t count) {
     inputSamples_ += count;
     size_t consumed = 0;
     while (consumed < count) {
@@ -62,6 +79,9 @@ bool OfflineResampler::process(const int16_t* samples, size_t count) {
 
 bool OfflineResampler::finish() {
     if (!soxr_) return false;
+    const bool converted = convert(input_.data(), input_.size());
+    input_.clear();
+    if (!converted) return false;
     for (;;) {
         size_t done = 0;
         if (soxr_process(soxr_, nullptr, 0, nullptr, buffer_.data(), buffer_.size(), &done)) return false;

@@ -2,7 +2,8 @@
 // The chip's native stream (3,579,545 / 72 Hz, signed 16 bit) converted to a file's sample rate
 // by libsoxr: high quality, linear phase (no delay in the result, unlike the low-latency filter
 // of the live sound output), and drained at the end, so that the whole song comes out with the
-// length it has at the new rate.
+// length it has at the new rate. The input goes to libsoxr in blocks of 8192 samples, which it
+// converts faster than smaller ones; the result is the same however the input is cut.
 
 #include <cstddef>
 #include <cstdint>
@@ -36,6 +37,7 @@ public:
     static uint64_t outputLength(uint64_t nativeSamples, uint32_t outputRateHz);
 
 private:
+    bool convert(const int16_t* samples, size_t count);
     bool deliver(size_t count);
 
     soxr* soxr_ = nullptr;
@@ -43,6 +45,7 @@ private:
     Output output_;
     std::string error_;
     std::vector<float> buffer_;
+    std::vector<int16_t> input_;  // given, not yet converted
     uint64_t inputSamples_ = 0;
     uint64_t outputSamples_ = 0;
 };
