@@ -194,6 +194,12 @@ OPL2_INLINE __m128i operatorValues(const int16_t* exp, __m128i wave, __m128i att
 // The lookup phase of four lanes: bits 24-9 of the accumulator.
 OPL2_INLINE __m128i lookupPhase4(const uint32_t* phase) { return _mm_srai_epi32(load(phase), 16); }
 
+// The attenuation added to the logsin in the lookup: (L + KSL + TL + tremolo) * 8, at most 3072
+// (which the exponent turns into 0).
+OPL2_INLINE __m128i lookupAttenuation(__m128i level, __m128i attenuation) {
+    return _mm_min_epi16(_mm_slli_epi16(_mm_add_epi16(level, attenuation), 3), _mm_set1_epi16(3072));
+}
+
 // One bit per 16-bit lane of a mask vector.
 OPL2_INLINE uint32_t laneBits(__m128i mask) {
     return static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(mask, mask)) & 0xFF);
@@ -314,8 +320,7 @@ void Engine::deriveLaneEnvelopes() {
     uint32_t still = 0;
     for (int v = 0; v < 3; ++v) {
         const __m128i level = load(l.level + 8 * v);
-        store(l.lookup + 8 * v,
-              _mm_min_epi16(_mm_slli_epi16(_mm_add_epi16(level, load(l.attenuation + 8 * v)), 3), _mm_set1_epi16(3072)));
+        store(l.lookup + 8 * v, lookupAttenuation(level, load(l.attenuation + 8 * v)));
         // Outside attack a level of 504 or more adds nothing and goes to 511.
         const __m128i muted = _mm_andnot_si128(load(l.attack + 8 * v), _mm_cmpgt_epi16(level, _mm_set1_epi16(503)));
         store(l.muted + 8 * v, muted);
@@ -534,14 +539,19 @@ OPL2_INLINE int32_t Engine::laneSample() {
 
 // A refresh while the lanes run: no register changed, so only the slots' attenuations and
 // phase increments (tremolo and vibrato steps) can differ, and they go straight into the lanes.
-__attribute__((noinline, cold)) void Engine::refreshLanes() {
+// Most tremolo steps leave the attenuation as it is.
+__attribute__((noinline)) void Engine::refreshLanes() {
+    const int tremolo = cachedTremolo_, vibrato = cachedVibrato_;
     refreshCaches();
+    if (cachedTremolo_ == tremolo && cachedVibrato_ == vibrato) return;
+    Lanes& l = lanes_;
     for (int slot = 0; slot < SlotCount; ++slot) {
         const auto lane = static_cast<size_t>(laneOf(slot));
-        lanes_.attenuation[lane] = operators_[slot].attenuation;
-        lanes_.step[lane] = operators_[slot].step << 7;
+        l.attenuation[lane] = operators_[slot].attenuation;
+        l.step[lane] = operators_[slot].step << 7;
     }
-    deriveLaneEnvelopes();
+    for (int v = 0; v < 3; ++v)
+        store(l.lookup + 8 * v, lookupAttenuation(load(l.level + 8 * v), load(l.attenuation + 8 * v)));
 }
 
 // One-pass samples up to `end`, or up to the first sample after which every slot is at rest.
