@@ -156,8 +156,9 @@ private:
     void setLaneState(int lane, EnvelopeState state);
     template <bool Rhythm>
     size_t runLanes(int16_t* out, uint64_t end);
+    struct LanePhases;  // the phase accumulators of the lanes, held in registers while they run
     template <bool Rhythm>
-    int32_t laneSample();
+    int32_t laneSample(LanePhases& phases);
     void prepareUnsteadyLanes(const EnvelopeTimer& timer);
     void stepLaneEnvelopes(const EnvelopeTimer& timer);
     void deriveLaneEnvelopes();

@@ -445,20 +445,31 @@ __attribute__((noinline)) void Engine::stepLaneEnvelopes(const EnvelopeTimer& ti
     deriveLaneEnvelopes();
 }
 
+struct Engine::LanePhases {
+    __m128i words[5];  // lanes 0-19
+    OPL2_INLINE void load(const Lanes& l) {
+        for (int w = 0; w < 5; ++w) words[w] = _mm_load_si128(reinterpret_cast<const __m128i*>(l.phase + 4 * w));
+    }
+    OPL2_INLINE void store(Lanes& l) const {
+        for (int w = 0; w < 5; ++w) _mm_store_si128(reinterpret_cast<__m128i*>(l.phase + 4 * w), words[w]);
+    }
+};
+
 // One sample of every slot in lanes: the phase steps of all slots at once, the waveform and
 // exponent lookups of the modulators, then of the carriers they modulate; the envelope step
 // at the end when some lane can change in it.
 template <bool Rhythm>
-OPL2_INLINE int32_t Engine::laneSample() {
+OPL2_INLINE int32_t Engine::laneSample(LanePhases& phases) {
     Lanes& l = lanes_;
     const EnvelopeTimer timer = envelopeTimer(sample_);
     if (__builtin_expect((~l.steady & RealLanes) != 0, 0)) prepareUnsteadyLanes(timer);
 
     // Phase step; the lookup phase P (in the low 10 bits) from before it.
+    __m128i* phase = phases.words;
     __m128i p32[5];
     for (int w = 0; w < 5; ++w) {
-        p32[w] = lookupPhase4(l.phase + 4 * w);
-        store(l.phase + 4 * w, _mm_add_epi32(load(l.phase + 4 * w), load(l.step + 4 * w)));
+        p32[w] = _mm_srai_epi32(phase[w], 16);
+        phase[w] = _mm_add_epi32(phase[w], load(l.step + 4 * w));
     }
     const __m128i modulatorPhase = _mm_packs_epi32(p32[0], p32[1]);
     const __m128i carrierPhase = _mm_packs_epi32(p32[2], p32[3]);
@@ -471,11 +482,11 @@ OPL2_INLINE int32_t Engine::laneSample() {
     // Modulators: feedback from the two previous values ((h1 + h2) >> (9 - FB) as a high
     // product), lookups.
     const __m128i h1 = load(l.history1), h1x = load(l.history1 + 16);
-    auto modulatorIndex = [&](int lane, __m128i h, __m128i phase) {
+    auto modulatorIndex = [&](int lane, __m128i h, __m128i lookupPhase) {
         const __m128i feedback = _mm_and_si128(
             _mm_mulhi_epi16(_mm_add_epi16(h, load(l.history2 + lane)), load(l.feedbackFactor + lane)),
             load(l.feedbackMask + lane));
-        return _mm_add_epi16(load(l.waveBase + lane), _mm_and_si128(_mm_add_epi16(phase, feedback), mask10));
+        return _mm_add_epi16(load(l.waveBase + lane), _mm_and_si128(_mm_add_epi16(lookupPhase, feedback), mask10));
     };
     __m128i index = modulatorIndex(0, h1, modulatorPhase);
     __m128i indexX = modulatorIndex(16, h1x, channel8Phase);
@@ -530,7 +541,11 @@ OPL2_INLINE int32_t Engine::laneSample() {
     // The envelope step, in the samples where some lane can take one.
     const bool fastStep = ((l.fastSteps >> (2 * (timer.parity * 4 + timer.low))) & 3) != 0;
     const bool slowStep = (timer.parity & (l.slowSteps >> timer.shift) & 1) != 0;
-    if (l.envelopeDue || fastStep || slowStep) stepLaneEnvelopes(timer);
+    if (l.envelopeDue || fastStep || slowStep) {
+        phases.store(l);  // a key-on there restarts a phase
+        stepLaneEnvelopes(timer);
+        phases.load(l);
+    }
 
     if constexpr (Rhythm) noise_ = noiseSample(noise_);
     ++sample_;
@@ -568,12 +583,14 @@ size_t Engine::runLanes(int16_t* out, uint64_t end) {
         const uint64_t stop = end < nextRefreshSample_ ? end : nextRefreshSample_;
         const size_t count = stop - sample_ < LaneChunk ? static_cast<size_t>(stop - sample_) : LaneChunk;
         size_t k = 0;
+        LanePhases phases;
+        phases.load(lanes_);
         if (anyKey_) {
-            for (; k < count; ++k) totals[k] = laneSample<Rhythm>();
+            for (; k < count; ++k) totals[k] = laneSample<Rhythm>(phases);
         } else {
             // Every key is off: the run ends once every slot has come to rest.
             while (k < count) {
-                const int32_t total = laneSample<Rhythm>();
+                const int32_t total = laneSample<Rhythm>(phases);
                 totals[k++] = total;
                 if (total == 0 && lanes_.carry == 0) {
                     allAtRest_ = lanes_.still == RealLanes;
@@ -584,6 +601,7 @@ size_t Engine::runLanes(int16_t* out, uint64_t end) {
                 }
             }
         }
+        phases.store(lanes_);
         if constexpr (!Rhythm) noise_ = noiseAfterSamples(noise_, static_cast<uint32_t>(k));
         out[produced] = nextOutput_;
         dacOutputs(totals, out + produced + 1, k - 1);
