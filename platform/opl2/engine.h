@@ -94,15 +94,15 @@ private:
         uint32_t modulationMask = 0; // 1023 when the modulator modulates the carrier (CNT = 0)
     };
     // The one-pass state of the eighteen slots in 16-bit lanes, three vectors of eight: lanes
-    // 0-7 hold the modulators of channels 0-7, lanes 8-15 their carriers, lane 16 the
-    // modulator and lane 17 the carrier of channel 8; lanes 18-23 are padding that stays
+    // 0-7 hold the modulators of channels 0-7, lane 8 the modulator and lane 9 the carrier of
+    // channel 8, lanes 16-23 the carriers of channels 0-7; the others are padding that stays
     // silent. Per-channel values (feedback) sit in the modulator's lane. Loaded from the
     // operators at the start of a run of one-pass samples and stored back at its end.
     //
     // The envelope runs only in samples where some lane can change: its level, lookup
     // attenuation, muting and weights in the total are kept for the samples in between.
-    struct alignas(16) Lanes {
-        static constexpr int Count = 24;
+    struct alignas(32) Lanes {
+        static constexpr int Count = 32;
         int16_t level[Count];        // L before this sample's step
         int16_t attenuation[Count];  // KSL + TL + tremolo
         int16_t lookup[Count];       // (L + attenuation) * 8, at most 3072: added to the logsin
@@ -139,7 +139,7 @@ private:
         uint16_t slowSteps = 0;      // ... of their slow patterns
         bool envelopeDue = true;     // the next sample must run the envelope (a state change due)
         bool patternsStale = true;   // fastSteps, slowSteps to be gathered again
-        int16_t lastMuted[3] = {};   // muted of lanes 14, 15 and 17 in the sample of the last step
+        int16_t lastMuted[3] = {};   // muted of slots 15, 16 and 17 in the sample of the last step
         uint64_t lastStepSample = UINT64_MAX;
         int32_t carry = 0;           // what slots 15-17 add to the next sample's total
     };

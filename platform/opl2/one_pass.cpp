@@ -140,11 +140,13 @@ void Engine::refreshCaches() {
 
 namespace {
 
-// Lanes of the real slots.
-constexpr uint32_t RealLanes = 0x3FFFF;
+// Where the eight-lane vectors start: the modulators of channels 0-7, the modulator (lane 8) and
+// carrier (lane 9) of channel 8, the carriers of channels 0-7.
+constexpr int ModulatorLanes = 0, Channel8Lanes = 8, CarrierLanes = 16;
+constexpr uint32_t RealLanes = 0xFF03FF;
 
-constexpr int modulatorLane(int ch) { return ch == 8 ? 16 : ch; }
-constexpr int carrierLane(int ch) { return ch == 8 ? 17 : 8 + ch; }
+constexpr int modulatorLane(int ch) { return ch == 8 ? Channel8Lanes : ch; }
+constexpr int carrierLane(int ch) { return ch == 8 ? Channel8Lanes + 1 : CarrierLanes + ch; }
 constexpr int laneOf(int slot) {
     return isCarrier(slot) ? carrierLane(ChannelOfSlot[slot]) : modulatorLane(ChannelOfSlot[slot]);
 }
@@ -303,11 +305,13 @@ void Engine::storeLanes() {
     // changed that since.
     const bool stepped = l.lastStepSample + 1 == sample_;
     const auto mutedLast = [&](int k, size_t lane) { return (stepped ? l.lastMuted[k] : l.muted[lane]) != 0; };
-    operators_[16].output = l.output[15];
-    operators_[16].muted = mutedLast(1, 15);
-    operators_[17].output = l.output[17];
-    operators_[17].muted = mutedLast(2, 17);
-    accumulator_ = mutedLast(0, 14) ? 0 : l.output[14] * l.weightNext[14];
+    constexpr auto Slot15 = static_cast<size_t>(laneOf(15)), Slot16 = static_cast<size_t>(laneOf(16)),
+                   Slot17 = static_cast<size_t>(laneOf(17));
+    operators_[16].output = l.output[Slot16];
+    operators_[16].muted = mutedLast(1, Slot16);
+    operators_[17].output = l.output[Slot17];
+    operators_[17].muted = mutedLast(2, Slot17);
+    accumulator_ = mutedLast(0, Slot15) ? 0 : l.output[Slot15] * l.weightNext[Slot15];
 }
 
 // From the levels: the lookup attenuations, the muting and weights of the next sample, whether
@@ -438,20 +442,21 @@ __attribute__((noinline)) void Engine::stepLaneEnvelopes(const EnvelopeTimer& ti
         if (l.pending[i].keyOn) l.phase[i] = l.step[i];
     }
     l.pendingLanes = 0;
-    l.lastMuted[0] = l.muted[14];
-    l.lastMuted[1] = l.muted[15];
-    l.lastMuted[2] = l.muted[17];
+    l.lastMuted[0] = l.muted[laneOf(15)];
+    l.lastMuted[1] = l.muted[laneOf(16)];
+    l.lastMuted[2] = l.muted[laneOf(17)];
     l.lastStepSample = sample_;
     deriveLaneEnvelopes();
 }
 
 struct Engine::LanePhases {
-    __m128i words[5];  // lanes 0-19
+    static constexpr int Lane[5] = {0, 4, Channel8Lanes, CarrierLanes, CarrierLanes + 4};  // of four each
+    __m128i words[5];
     OPL2_INLINE void load(const Lanes& l) {
-        for (int w = 0; w < 5; ++w) words[w] = _mm_load_si128(reinterpret_cast<const __m128i*>(l.phase + 4 * w));
+        for (int w = 0; w < 5; ++w) words[w] = _mm_load_si128(reinterpret_cast<const __m128i*>(l.phase + Lane[w]));
     }
     OPL2_INLINE void store(Lanes& l) const {
-        for (int w = 0; w < 5; ++w) _mm_store_si128(reinterpret_cast<__m128i*>(l.phase + 4 * w), words[w]);
+        for (int w = 0; w < 5; ++w) _mm_store_si128(reinterpret_cast<__m128i*>(l.phase + Lane[w]), words[w]);
     }
 };
 
@@ -469,11 +474,11 @@ OPL2_INLINE int32_t Engine::laneSample(LanePhases& phases) {
     __m128i p32[5];
     for (int w = 0; w < 5; ++w) {
         p32[w] = _mm_srai_epi32(phase[w], 16);
-        phase[w] = _mm_add_epi32(phase[w], load(l.step + 4 * w));
+        phase[w] = _mm_add_epi32(phase[w], load(l.step + LanePhases::Lane[w]));
     }
     const __m128i modulatorPhase = _mm_packs_epi32(p32[0], p32[1]);
-    const __m128i carrierPhase = _mm_packs_epi32(p32[2], p32[3]);
-    const __m128i channel8Phase = _mm_packs_epi32(p32[4], p32[4]);
+    const __m128i channel8Phase = _mm_packs_epi32(p32[2], p32[2]);
+    const __m128i carrierPhase = _mm_packs_epi32(p32[3], p32[4]);
 
     const int16_t* wave = WaveSigned.data();
     const int16_t* exp = ExpSigned.data();
@@ -481,26 +486,26 @@ OPL2_INLINE int32_t Engine::laneSample(LanePhases& phases) {
 
     // Modulators: feedback from the two previous values ((h1 + h2) >> (9 - FB) as a high
     // product), lookups.
-    const __m128i h1 = load(l.history1), h1x = load(l.history1 + 16);
+    const __m128i h1 = load(l.history1), h1x = load(l.history1 + Channel8Lanes);
     auto modulatorIndex = [&](int lane, __m128i h, __m128i lookupPhase) {
         const __m128i feedback = _mm_and_si128(
             _mm_mulhi_epi16(_mm_add_epi16(h, load(l.history2 + lane)), load(l.feedbackFactor + lane)),
             load(l.feedbackMask + lane));
         return _mm_add_epi16(load(l.waveBase + lane), _mm_and_si128(_mm_add_epi16(lookupPhase, feedback), mask10));
     };
-    __m128i index = modulatorIndex(0, h1, modulatorPhase);
-    __m128i indexX = modulatorIndex(16, h1x, channel8Phase);
+    __m128i index = modulatorIndex(ModulatorLanes, h1, modulatorPhase);
+    __m128i indexX = modulatorIndex(Channel8Lanes, h1x, channel8Phase);
     int snareIndex = 0, cymbalIndex = 0;
     if constexpr (Rhythm) {
         // The hi-hat takes the cymbal bits of the previous sample, the cymbal those of this one.
         rhythmBits_.captureHiHat(static_cast<uint32_t>(_mm_extract_epi16(modulatorPhase, 7)));
         index = _mm_insert_epi16(index, l.waveBase[7] + hiHatPhase(rhythmBits_, hiHatNoise(noise_)), 7);
-        snareIndex = l.waveBase[15] + snarePhase(rhythmBits_, snareNoise(noise_));
+        snareIndex = l.waveBase[laneOf(16)] + snarePhase(rhythmBits_, snareNoise(noise_));
         rhythmBits_.captureCymbal(static_cast<uint32_t>(_mm_extract_epi16(channel8Phase, 1)));
-        cymbalIndex = l.waveBase[17] + cymbalPhase(rhythmBits_);
+        cymbalIndex = l.waveBase[laneOf(17)] + cymbalPhase(rhythmBits_);
     }
     const __m128i m = operatorValues<-1>(exp, gather8(wave, index), load(l.lookup));
-    const __m128i mx = operatorValues<0>(exp, gather1<0>(wave, indexX), load(l.lookup + 16));
+    const __m128i mx = operatorValues<0>(exp, gather1<0>(wave, indexX), load(l.lookup + Channel8Lanes));
     if constexpr (Rhythm) {
         // The histories of channels 7 and 8 stay as they are.
         const __m128i record = _mm_setr_epi16(-1, -1, -1, -1, -1, -1, -1, 0);
@@ -508,31 +513,34 @@ OPL2_INLINE int32_t Engine::laneSample(LanePhases& phases) {
         store(l.history1, _mm_or_si128(_mm_and_si128(record, m), _mm_andnot_si128(record, h1)));
     } else {
         store(l.history2, h1);
-        store(l.history2 + 16, h1x);
+        store(l.history2 + Channel8Lanes, h1x);
         store(l.history1, m);
-        store(l.history1 + 16, mx);
+        store(l.history1 + Channel8Lanes, mx);
     }
 
-    // Carriers, modulated by this sample's modulator values (channel 8's from lane 16 to 17).
-    index = _mm_add_epi16(load(l.waveBase + 8),
-                          _mm_and_si128(_mm_add_epi16(carrierPhase, _mm_and_si128(m, load(l.modulationMask + 8))), mask10));
+    // Carriers, modulated by this sample's modulator values (channel 8's from lane 8 to 9).
+    index = _mm_add_epi16(
+        load(l.waveBase + CarrierLanes),
+        _mm_and_si128(_mm_add_epi16(carrierPhase, _mm_and_si128(m, load(l.modulationMask + CarrierLanes))), mask10));
     indexX = _mm_add_epi16(
-        load(l.waveBase + 16),
-        _mm_and_si128(_mm_add_epi16(channel8Phase, _mm_and_si128(_mm_slli_si128(mx, 2), load(l.modulationMask + 16))),
+        load(l.waveBase + Channel8Lanes),
+        _mm_and_si128(_mm_add_epi16(channel8Phase, _mm_and_si128(_mm_slli_si128(mx, 2), load(l.modulationMask + Channel8Lanes))),
                       mask10));
     if constexpr (Rhythm) {
         index = _mm_insert_epi16(index, snareIndex, 7);
         indexX = _mm_insert_epi16(indexX, cymbalIndex, 1);
     }
-    const __m128i c = operatorValues<-1>(exp, gather8(wave, index), load(l.lookup + 8));
-    const __m128i x = _mm_or_si128(mx, operatorValues<1>(exp, gather1<1>(wave, indexX), load(l.lookup + 16)));
-    store(l.output + 8, c);
-    store(l.output + 16, x);
+    const __m128i c = operatorValues<-1>(exp, gather8(wave, index), load(l.lookup + CarrierLanes));
+    const __m128i x = _mm_or_si128(mx, operatorValues<1>(exp, gather1<1>(wave, indexX), load(l.lookup + Channel8Lanes)));
+    store(l.output + CarrierLanes, c);
+    store(l.output + Channel8Lanes, x);
 
     // This sample's total, and what the carriers of channels 6-8 add to the next one's.
-    const __m128i now = _mm_add_epi32(_mm_add_epi32(_mm_madd_epi16(m, load(l.heardNow)), _mm_madd_epi16(c, load(l.heardNow + 8))),
-                                      _mm_madd_epi16(x, load(l.heardNow + 16)));
-    const __m128i next = _mm_add_epi32(_mm_madd_epi16(c, load(l.heardNext + 8)), _mm_madd_epi16(x, load(l.heardNext + 16)));
+    const __m128i now =
+        _mm_add_epi32(_mm_add_epi32(_mm_madd_epi16(m, load(l.heardNow)), _mm_madd_epi16(x, load(l.heardNow + Channel8Lanes))),
+                      _mm_madd_epi16(c, load(l.heardNow + CarrierLanes)));
+    const __m128i next = _mm_add_epi32(_mm_madd_epi16(x, load(l.heardNext + Channel8Lanes)),
+                                       _mm_madd_epi16(c, load(l.heardNext + CarrierLanes)));
     __m128i sums = _mm_add_epi32(_mm_unpacklo_epi64(now, next), _mm_unpackhi_epi64(now, next));
     sums = _mm_add_epi32(sums, _mm_shuffle_epi32(sums, _MM_SHUFFLE(2, 3, 0, 1)));
     const int32_t total = l.carry + _mm_cvtsi128_si32(sums);
