@@ -135,10 +135,10 @@ private:
                                      // release with it off
         uint32_t pendingLanes = 0;   // lanes whose step this sample is in `pending`
         uint32_t still = 0;          // lanes that cannot change level: at 511 outside attack
-        uint16_t fastSteps = 0;      // OR of the fast patterns of the lanes not still
-        uint16_t slowSteps = 0;      // ... of their slow patterns
+        uint8_t fastSamples = 0;     // bit n & 7 set: some lane not still has a fast step in sample n
+        uint16_t slowSteps = 0;      // OR of the slow patterns of the lanes not still
         bool envelopeDue = true;     // the next sample must run the envelope (a state change due)
-        bool patternsStale = true;   // fastSteps, slowSteps to be gathered again
+        bool patternsStale = true;   // fastSamples, slowSteps to be gathered again
         int16_t lastMuted[3] = {};   // muted of slots 15, 16 and 17 in the sample of the last step
         uint64_t lastStepSample = UINT64_MAX;
         int32_t carry = 0;           // what slots 15-17 add to the next sample's total
@@ -158,9 +158,9 @@ private:
     size_t runLanes(int16_t* out, uint64_t end);
     struct LanePhases;  // the phase accumulators of the lanes, held in registers while they run
     template <bool Rhythm>
-    int32_t laneSample(LanePhases& phases);
-    void prepareUnsteadyLanes(const EnvelopeTimer& timer);
-    void stepLaneEnvelopes(const EnvelopeTimer& timer);
+    int32_t laneSample(LanePhases& phases, uint64_t n);
+    void prepareUnsteadyLanes(EnvelopeTimer timer);
+    void stepLaneEnvelopes(EnvelopeTimer timer, uint64_t n);
     void deriveLaneEnvelopes();
     void gatherStepPatterns();
     void runSilentSample();

@@ -352,7 +352,11 @@ void Engine::gatherStepPatterns() {
         fast = static_cast<uint16_t>(fast | l.fastPattern[i]);
         slow = static_cast<uint16_t>(slow | l.slowPattern[i]);
     }
-    l.fastSteps = fast;
+    l.fastSamples = 0;
+    for (int n = 0; n < 8; ++n) {  // parity n & 1, low bits (n >> 1) & 3
+        const int at = 2 * ((n & 1) * 4 + ((n >> 1) & 3));
+        if ((fast >> at) & 3) l.fastSamples = static_cast<uint8_t>(l.fastSamples | 1 << n);
+    }
     l.slowSteps = slow;
     l.patternsStale = false;
 }
@@ -360,7 +364,7 @@ void Engine::gatherStepPatterns() {
 // Lanes off the steady path (only at the start of a run: the key inputs change only with
 // writes) take their envelope step one by one, from the level before it; it lands at the
 // sample's end. Their muting of this sample comes from it.
-__attribute__((noinline)) void Engine::prepareUnsteadyLanes(const EnvelopeTimer& timer) {
+__attribute__((noinline)) void Engine::prepareUnsteadyLanes(EnvelopeTimer timer) {
     Lanes& l = lanes_;
     const auto timerIndex = static_cast<size_t>(timerStateIndex(timer));
     const uint8_t* increment = IncrementTables[timerIndex].data();
@@ -404,7 +408,7 @@ __attribute__((noinline)) void Engine::prepareUnsteadyLanes(const EnvelopeTimer&
 
 // The envelope step of every lane at the end of a sample, from the levels before it, then the
 // values derived from the new levels.
-__attribute__((noinline)) void Engine::stepLaneEnvelopes(const EnvelopeTimer& timer) {
+__attribute__((noinline)) void Engine::stepLaneEnvelopes(EnvelopeTimer timer, uint64_t n) {
     Lanes& l = lanes_;
     const __m128i fastCount = _mm_cvtsi32_si128(2 * (timer.parity * 4 + timer.low));
     const __m128i slowCount = _mm_cvtsi32_si128(timer.shift);
@@ -445,7 +449,7 @@ __attribute__((noinline)) void Engine::stepLaneEnvelopes(const EnvelopeTimer& ti
     l.lastMuted[0] = l.muted[laneOf(15)];
     l.lastMuted[1] = l.muted[laneOf(16)];
     l.lastMuted[2] = l.muted[laneOf(17)];
-    l.lastStepSample = sample_;
+    l.lastStepSample = n;
     deriveLaneEnvelopes();
 }
 
@@ -464,10 +468,9 @@ struct Engine::LanePhases {
 // exponent lookups of the modulators, then of the carriers they modulate; the envelope step
 // at the end when some lane can change in it.
 template <bool Rhythm>
-OPL2_INLINE int32_t Engine::laneSample(LanePhases& phases) {
+OPL2_INLINE int32_t Engine::laneSample(LanePhases& phases, uint64_t n) {
     Lanes& l = lanes_;
-    const EnvelopeTimer timer = envelopeTimer(sample_);
-    if (__builtin_expect((~l.steady & RealLanes) != 0, 0)) prepareUnsteadyLanes(timer);
+    if (__builtin_expect((~l.steady & RealLanes) != 0, 0)) prepareUnsteadyLanes(envelopeTimer(n));
 
     // Phase step; the lookup phase P (in the low 10 bits) from before it.
     __m128i* phase = phases.words;
@@ -546,17 +549,17 @@ OPL2_INLINE int32_t Engine::laneSample(LanePhases& phases) {
     const int32_t total = l.carry + _mm_cvtsi128_si32(sums);
     l.carry = _mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums));
 
-    // The envelope step, in the samples where some lane can take one.
-    const bool fastStep = ((l.fastSteps >> (2 * (timer.parity * 4 + timer.low))) & 3) != 0;
-    const bool slowStep = (timer.parity & (l.slowSteps >> timer.shift) & 1) != 0;
-    if (l.envelopeDue || fastStep || slowStep) {
+    // The envelope step, in the samples where some lane can take one: a fast rate steps by the
+    // timer's parity and low bits (n & 7), a slow one only at parity 1, by the timer's shift.
+    bool step = l.envelopeDue || ((l.fastSamples >> (n & 7)) & 1) != 0;
+    if (!step && (n & 1) && l.slowSteps != 0) step = ((l.slowSteps >> envelopeTimer(n).shift) & 1) != 0;
+    if (step) {
         phases.store(l);  // a key-on there restarts a phase
-        stepLaneEnvelopes(timer);
+        stepLaneEnvelopes(envelopeTimer(n), n);
         phases.load(l);
     }
 
     if constexpr (Rhythm) noise_ = noiseSample(noise_);
-    ++sample_;
     return total;
 }
 
@@ -593,12 +596,13 @@ size_t Engine::runLanes(int16_t* out, uint64_t end) {
         size_t k = 0;
         LanePhases phases;
         phases.load(lanes_);
+        const uint64_t first = sample_;
         if (anyKey_) {
-            for (; k < count; ++k) totals[k] = laneSample<Rhythm>(phases);
+            for (; k < count; ++k) totals[k] = laneSample<Rhythm>(phases, first + k);
         } else {
             // Every key is off: the run ends once every slot has come to rest.
             while (k < count) {
-                const int32_t total = laneSample<Rhythm>(phases);
+                const int32_t total = laneSample<Rhythm>(phases, first + k);
                 totals[k++] = total;
                 if (total == 0 && lanes_.carry == 0) {
                     allAtRest_ = lanes_.still == RealLanes;
@@ -610,6 +614,7 @@ size_t Engine::runLanes(int16_t* out, uint64_t end) {
             }
         }
         phases.store(lanes_);
+        sample_ = first + k;
         if constexpr (!Rhythm) noise_ = noiseAfterSamples(noise_, static_cast<uint32_t>(k));
         out[produced] = nextOutput_;
         dacOutputs(totals, out + produced + 1, k - 1);
