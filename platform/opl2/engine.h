@@ -15,6 +15,8 @@
 // land go cycle by cycle. A sample in which every slot is at rest (released, at 511, no key)
 // updates only the phase accumulators and the feedback histories.
 
+#include <emmintrin.h>
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -158,7 +160,7 @@ private:
     size_t runLanes(int16_t* out, uint64_t end);
     struct LanePhases;  // the phase accumulators of the lanes, held in registers while they run
     template <bool Rhythm>
-    int32_t laneSample(LanePhases& phases, uint64_t n);
+    __m128i laneSample(LanePhases& phases, uint64_t n);
     void prepareUnsteadyLanes(EnvelopeTimer timer);
     void stepLaneEnvelopes(EnvelopeTimer timer, uint64_t n);
     void deriveLaneEnvelopes();

@@ -202,6 +202,30 @@ OPL2_INLINE __m128i lookupAttenuation(__m128i level, __m128i attenuation) {
     return _mm_min_epi16(_mm_slli_epi16(_mm_add_epi16(level, attenuation), 3), _mm_set1_epi16(3072));
 }
 
+// The totals of `count` samples from their pairs of partial sums (this sample's, the next
+// one's) and what the sample before left for the first; returns what the last leaves.
+int32_t sampleTotals(const __m128i* parts, size_t count, int32_t carry, int32_t* totals) {
+    size_t k = 0;
+    for (; k + 4 <= count; k += 4) {
+        const __m128i a = _mm_unpacklo_epi32(parts[k], parts[k + 1]);
+        const __m128i b = _mm_unpacklo_epi32(parts[k + 2], parts[k + 3]);
+        const __m128i c = _mm_unpackhi_epi32(parts[k], parts[k + 1]);
+        const __m128i d = _mm_unpackhi_epi32(parts[k + 2], parts[k + 3]);
+        const __m128i now = _mm_add_epi32(_mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b));
+        const __m128i next = _mm_add_epi32(_mm_unpacklo_epi64(c, d), _mm_unpackhi_epi64(c, d));
+        const __m128i before = _mm_or_si128(_mm_slli_si128(next, 4), _mm_cvtsi32_si128(carry));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(totals + k), _mm_add_epi32(now, before));
+        carry = _mm_cvtsi128_si32(_mm_shuffle_epi32(next, _MM_SHUFFLE(3, 3, 3, 3)));
+    }
+    for (; k < count; ++k) {
+        alignas(16) int32_t p[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(p), parts[k]);
+        totals[k] = carry + p[0] + p[1];
+        carry = p[2] + p[3];
+    }
+    return carry;
+}
+
 // One bit per 16-bit lane of a mask vector.
 OPL2_INLINE uint32_t laneBits(__m128i mask) {
     return static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(mask, mask)) & 0xFF);
@@ -468,7 +492,7 @@ struct Engine::LanePhases {
 // exponent lookups of the modulators, then of the carriers they modulate; the envelope step
 // at the end when some lane can change in it.
 template <bool Rhythm>
-OPL2_INLINE int32_t Engine::laneSample(LanePhases& phases, uint64_t n) {
+OPL2_INLINE __m128i Engine::laneSample(LanePhases& phases, uint64_t n) {
     Lanes& l = lanes_;
     if (__builtin_expect((~l.steady & RealLanes) != 0, 0)) prepareUnsteadyLanes(envelopeTimer(n));
 
@@ -538,16 +562,14 @@ OPL2_INLINE int32_t Engine::laneSample(LanePhases& phases, uint64_t n) {
     store(l.output + CarrierLanes, c);
     store(l.output + Channel8Lanes, x);
 
-    // This sample's total, and what the carriers of channels 6-8 add to the next one's.
+    // What this sample's total and the next one's (the carriers of channels 6-8) get, as two
+    // pairs of partial sums.
     const __m128i now =
         _mm_add_epi32(_mm_add_epi32(_mm_madd_epi16(m, load(l.heardNow)), _mm_madd_epi16(x, load(l.heardNow + Channel8Lanes))),
                       _mm_madd_epi16(c, load(l.heardNow + CarrierLanes)));
     const __m128i next = _mm_add_epi32(_mm_madd_epi16(x, load(l.heardNext + Channel8Lanes)),
                                        _mm_madd_epi16(c, load(l.heardNext + CarrierLanes)));
-    __m128i sums = _mm_add_epi32(_mm_unpacklo_epi64(now, next), _mm_unpackhi_epi64(now, next));
-    sums = _mm_add_epi32(sums, _mm_shuffle_epi32(sums, _MM_SHUFFLE(2, 3, 0, 1)));
-    const int32_t total = l.carry + _mm_cvtsi128_si32(sums);
-    l.carry = _mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums));
+    const __m128i parts = _mm_add_epi32(_mm_unpacklo_epi64(now, next), _mm_unpackhi_epi64(now, next));
 
     // The envelope step, in the samples where some lane can take one: a fast rate steps by the
     // timer's parity and low bits (n & 7), a slow one only at parity 1, by the timer's shift.
@@ -560,7 +582,7 @@ OPL2_INLINE int32_t Engine::laneSample(LanePhases& phases, uint64_t n) {
     }
 
     if constexpr (Rhythm) noise_ = noiseSample(noise_);
-    return total;
+    return parts;
 }
 
 // A refresh while the lanes run: no register changed, so only the slots' attenuations and
@@ -587,6 +609,7 @@ template <bool Rhythm>
 size_t Engine::runLanes(int16_t* out, uint64_t end) {
     loadLanes();
     alignas(16) int32_t totals[LaneChunk];
+    __m128i parts[LaneChunk];
     size_t produced = 0;
     bool rest = false;
     while (sample_ < end && !rest) {
@@ -598,11 +621,15 @@ size_t Engine::runLanes(int16_t* out, uint64_t end) {
         phases.load(lanes_);
         const uint64_t first = sample_;
         if (anyKey_) {
-            for (; k < count; ++k) totals[k] = laneSample<Rhythm>(phases, first + k);
+            for (; k < count; ++k) parts[k] = laneSample<Rhythm>(phases, first + k);
+            lanes_.carry = sampleTotals(parts, count, lanes_.carry, totals);
         } else {
             // Every key is off: the run ends once every slot has come to rest.
             while (k < count) {
-                const int32_t total = laneSample<Rhythm>(phases, first + k);
+                const __m128i p = laneSample<Rhythm>(phases, first + k);
+                const __m128i sums = _mm_add_epi32(p, _mm_shuffle_epi32(p, _MM_SHUFFLE(2, 3, 0, 1)));
+                const int32_t total = lanes_.carry + _mm_cvtsi128_si32(sums);
+                lanes_.carry = _mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums));
                 totals[k++] = total;
                 if (total == 0 && lanes_.carry == 0) {
                     allAtRest_ = lanes_.still == RealLanes;
