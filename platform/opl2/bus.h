@@ -37,6 +37,8 @@ public:
     bool empty() const { return head_ == events_.size(); }
     uint64_t nextCycle() const { return empty() ? UINT64_MAX : events_[head_].cycle; }
     const RegisterEvent& front() const { return events_[head_]; }
+    size_t size() const { return events_.size() - head_; }
+    const RegisterEvent& operator[](size_t i) const { return events_[head_ + i]; }  // 0: front
     void popFront();
     void push(const RegisterEvent& event);
     const RegisterEvent* back() const { return empty() ? nullptr : &events_.back(); }

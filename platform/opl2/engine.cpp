@@ -76,7 +76,18 @@ void Engine::generate(int16_t* out, size_t count) {
     size_t i = 0;
     while (i < count) {
         if (!cycleByCycle_) dropUnchangingWrites();
-        if (!canRenderInOnePass()) {
+        if (!canRenderInOnePass(false)) {
+            if (canRenderInOnePass(true)) {
+                // Only slot registers land in this sample: it is rendered without them, then
+                // they land.
+                i += renderOnePass(out + i, sample_ + 1);
+                const uint64_t end = sample_ * CyclesPerSample;
+                while (events_.nextCycle() < end) {
+                    applyEvent(events_.front(), static_cast<int>(events_.front().cycle % CyclesPerSample));
+                    events_.popFront();
+                }
+                continue;
+            }
             allAtRest_ = false;
             stateFieldsStale_ = true;
             nextRefreshSample_ = 0;

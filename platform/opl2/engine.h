@@ -146,7 +146,8 @@ private:
         int32_t carry = 0;           // what slots 15-17 add to the next sample's total
     };
 
-    bool canRenderInOnePass();
+    bool canRenderInOnePass(bool slotLandingsAllowed);
+    bool onlySlotRegistersLandBefore(uint64_t end) const;
     bool silentSampleAllowed() const;
     void refreshCaches();
     void refreshLanes();

@@ -26,10 +26,20 @@ constexpr std::array<uint8_t, SlotCount> RhythmKey = {0, 0, 0, 0, 0, 0, 0, 0,   
 
 }  // namespace
 
-bool Engine::canRenderInOnePass() {
+// Every write landing before cycle `end` is to a slot register: such a write lands in its slot's
+// own cycle, after the slot has read its registers, so nothing sees it before the next sample.
+bool Engine::onlySlotRegistersLandBefore(uint64_t end) const {
+    for (size_t i = 0; i < events_.size() && events_[i].cycle < end; ++i)
+        if (events_[i].target.kind != RegisterTarget::Kind::Operator) return false;
+    return true;
+}
+
+bool Engine::canRenderInOnePass(bool slotLandingsAllowed) {
     if (cycleByCycle_) return false;
     const uint64_t base = sample_ * CyclesPerSample;
-    if (events_.nextCycle() < base + CyclesPerSample) return false;
+    if (events_.nextCycle() < base + CyclesPerSample &&
+        !(slotLandingsAllowed && onlySlotRegistersLandBefore(base + CyclesPerSample)))
+        return false;
     // Channel registers are read up to 9 cycles late.
     if (anyChannelLanding_ && lastChannelLandingCycle_ + 9 >= base) return false;
     // The composite sine mode keys every slot for the sample after a timer 1 overflow.
