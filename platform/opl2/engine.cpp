@@ -130,6 +130,7 @@ void Engine::dropUnchangingWrites() {
 
 uint8_t Engine::channelByteAt(int channel, ChannelField field, uint64_t cycle) const {
     uint8_t value = registers_.channelByte(channel, field);
+    if (!anyChannelLanding_ || lastChannelLandingCycle_ <= cycle) return value;  // nothing landed since
     const size_t n = landingCount_ < landings_.size() ? landingCount_ : landings_.size();
     for (size_t i = 0; i < n; ++i) {
         const ChannelLanding& l = landings_[(landingCount_ - 1 - i) % landings_.size()];
