@@ -57,6 +57,7 @@ void Engine::reset() {
     allAtRest_ = false;
     anyKey_ = false;
     initLanes();
+    lanesCurrent_ = false;
 }
 
 Engine::SampleGlobals Engine::globalsOf(uint64_t n) {
@@ -265,6 +266,7 @@ int32_t Engine::contribution(int slot, bool rhythm) const {
 }
 
 int32_t Engine::runSampleByCycle() {
+    lanesCurrent_ = false;
     const uint64_t base = sample_ * CyclesPerSample;
     const SampleGlobals g = globalsOf(sample_);
     prepareModulation(0, base);

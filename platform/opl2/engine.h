@@ -155,6 +155,8 @@ private:
     size_t renderOnePass(int16_t* out, uint64_t limit);
     void initLanes();
     void loadLanes();
+    void loadLaneSlot(int slot);
+    void loadLaneChannel(int ch);
     void storeLanes();
     void setLaneState(int lane, EnvelopeState state);
     template <bool Rhythm>
@@ -208,6 +210,8 @@ private:
     bool allAtRest_ = false;         // the last one-pass sample found every slot at rest
     bool anyKey_ = false;            // some slot's cached key input is on
     Lanes lanes_;
+    bool lanesCurrent_ = false;     // the lanes hold the slots' state as they were last stored
+    uint32_t lanesStaleSlots_ = 0;  // slots whose derived values changed since
     bool cycleByCycle_ = false;
 };
 

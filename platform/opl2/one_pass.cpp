@@ -66,6 +66,7 @@ void Engine::markDirty(const RegisterEvent& e) {
 }
 
 void Engine::refreshSlot(int slot) {
+    lanesStaleSlots_ |= 1u << slot;
     Operator& c = operators_[slot];
     const int ch = ChannelOfSlot[slot];
     const uint8_t rA0 = registers_.channelByte(ch, ChFnumLow);
@@ -113,8 +114,12 @@ void Engine::refreshTremolo() {
     const int tremolo = tremoloAttenuation(tremoloValue(sample_), registers_.tremoloDeep());
     if (tremolo == cachedTremolo_) return;
     cachedTremolo_ = tremolo;
-    for (Operator& op : operators_)
-        if (op.tremolo) op.attenuation = static_cast<int16_t>(op.scaledLevel + tremolo);
+    for (int slot = 0; slot < SlotCount; ++slot) {
+        Operator& op = operators_[slot];
+        if (!op.tremolo) continue;
+        op.attenuation = static_cast<int16_t>(op.scaledLevel + tremolo);
+        lanesStaleSlots_ |= 1u << slot;
+    }
 }
 
 void Engine::refreshCaches() {
@@ -126,6 +131,7 @@ void Engine::refreshCaches() {
             if (field::vibrato(registers_.operatorByte(s, OpAmVibEgtKsrMult))) dirtySlots_ |= 1u << s;
     }
     if (stateFieldsStale_) {
+        lanesCurrent_ = false;
         for (Operator& op : operators_) op.phase &= PhaseMask;
         for (int ch = 0; ch < ChannelCount; ++ch) channels_[ch].additive = channelCache_[ch].additive;
         stateFieldsStale_ = false;
@@ -274,48 +280,74 @@ void Engine::initLanes() {
     }
 }
 
-void Engine::loadLanes() {
+// The values a slot's lane takes from its registers (as the caches have them).
+void Engine::loadLaneSlot(int slot) {
+    Lanes& l = lanes_;
+    const Operator& op = operators_[slot];
+    const int lane = laneOf(slot);
+    const auto i = static_cast<size_t>(lane);
+    l.attenuation[i] = op.attenuation;
+    l.waveBase[i] = static_cast<int16_t>(op.waveform * 1024);
+    l.step[i] = op.step << 7;
+    l.key[i] = op.key;
+    l.instantAttack[i] = op.instantAttack;
+    l.sustainTarget[i] = op.sustainTarget;
+    l.rate[i] = op.rate;
+    setLaneState(lane, op.state);
+}
+
+// ... and a channel's.
+void Engine::loadLaneChannel(int ch) {
     Lanes& l = lanes_;
     const bool rhythm = registers_.rhythmMode();
-    for (int slot = 0; slot < SlotCount; ++slot) {
-        const Operator& op = operators_[slot];
-        const int lane = laneOf(slot);
-        const auto i = static_cast<size_t>(lane);
-        l.level[i] = static_cast<int16_t>(op.level);
-        l.attenuation[i] = op.attenuation;
-        l.waveBase[i] = static_cast<int16_t>(op.waveform * 1024);
-        l.phase[i] = op.phase << 7;
-        l.step[i] = op.step << 7;
-        l.key[i] = op.key;
-        l.instantAttack[i] = op.instantAttack;
-        l.sustainTarget[i] = op.sustainTarget;
-        l.rate[i] = op.rate;
-        setLaneState(lane, op.state);
+    const ChannelCache& cc = channelCache_[ch];
+    const bool rhythmSlots = rhythm && ch >= 7;  // hi-hat and tom, snare and cymbal
+    const auto m = static_cast<size_t>(modulatorLane(ch));
+    const auto c = static_cast<size_t>(carrierLane(ch));
+    l.feedbackFactor[m] = static_cast<int16_t>(cc.feedbackMask == 0 ? 0 : 1 << (16 - cc.feedbackShift));
+    l.feedbackMask[m] = static_cast<int16_t>(rhythmSlots ? 0 : cc.feedbackMask);
+    l.modulationMask[c] = static_cast<int16_t>(rhythmSlots ? 0 : cc.modulationMask);
+    int modulatorWeight = cc.additive ? 1 : 0;
+    int carrierWeight = 1;
+    if (rhythm && ch >= 6) {
+        modulatorWeight = ch == 6 ? 0 : 2;
+        carrierWeight = 2;
     }
-    for (int ch = 0; ch < ChannelCount; ++ch) {
-        const ChannelCache& cc = channelCache_[ch];
-        const bool rhythmSlots = rhythm && ch >= 7;  // hi-hat and tom, snare and cymbal
-        const auto m = static_cast<size_t>(modulatorLane(ch));
-        const auto c = static_cast<size_t>(carrierLane(ch));
-        l.history1[m] = static_cast<int16_t>(channels_[ch].history1);
-        l.history2[m] = static_cast<int16_t>(channels_[ch].history2);
-        l.feedbackFactor[m] = static_cast<int16_t>(cc.feedbackMask == 0 ? 0 : 1 << (16 - cc.feedbackShift));
-        l.feedbackMask[m] = static_cast<int16_t>(rhythmSlots ? 0 : cc.feedbackMask);
-        l.modulationMask[c] = static_cast<int16_t>(rhythmSlots ? 0 : cc.modulationMask);
-        int modulatorWeight = cc.additive ? 1 : 0;
-        int carrierWeight = 1;
-        if (rhythm && ch >= 6) {
-            modulatorWeight = ch == 6 ? 0 : 2;
-            carrierWeight = 2;
+    // Slots 15-17, the carriers of channels 6-8, reach the accumulator after its latch.
+    l.weightNow[m] = static_cast<int16_t>(modulatorWeight);
+    l.weightNow[c] = static_cast<int16_t>(ch < 6 ? carrierWeight : 0);
+    l.weightNext[c] = static_cast<int16_t>(ch < 6 ? 0 : carrierWeight);
+}
+
+// The lanes from the slots. When only one-pass runs have gone on since the lanes were stored,
+// their state is still there and only the slots whose registers changed are loaded again.
+void Engine::loadLanes() {
+    Lanes& l = lanes_;
+    if (lanesCurrent_) {
+        for (uint32_t d = lanesStaleSlots_; d != 0; d &= d - 1) {
+            const int slot = __builtin_ctz(d);
+            loadLaneSlot(slot);
+            loadLaneChannel(ChannelOfSlot[slot]);
         }
-        // Slots 15-17, the carriers of channels 6-8, reach the accumulator after its latch.
-        l.weightNow[m] = static_cast<int16_t>(modulatorWeight);
-        l.weightNow[c] = static_cast<int16_t>(ch < 6 ? carrierWeight : 0);
-        l.weightNext[c] = static_cast<int16_t>(ch < 6 ? 0 : carrierWeight);
+    } else {
+        for (int slot = 0; slot < SlotCount; ++slot) {
+            const Operator& op = operators_[slot];
+            const auto i = static_cast<size_t>(laneOf(slot));
+            l.level[i] = static_cast<int16_t>(op.level);
+            l.phase[i] = op.phase << 7;
+            loadLaneSlot(slot);
+        }
+        for (int ch = 0; ch < ChannelCount; ++ch) {
+            const auto m = static_cast<size_t>(modulatorLane(ch));
+            l.history1[m] = static_cast<int16_t>(channels_[ch].history1);
+            l.history2[m] = static_cast<int16_t>(channels_[ch].history2);
+            loadLaneChannel(ch);
+        }
     }
+    lanesStaleSlots_ = 0;
     const Operator& snare = operators_[16];
     const Operator& cymbal = operators_[17];
-    l.carry = ((snare.muted ? 0 : snare.output) + (cymbal.muted ? 0 : cymbal.output)) * (rhythm ? 2 : 1) +
+    l.carry = ((snare.muted ? 0 : snare.output) + (cymbal.muted ? 0 : cymbal.output)) * (registers_.rhythmMode() ? 2 : 1) +
               accumulator_;
     l.lastStepSample = UINT64_MAX;
     deriveLaneEnvelopes();
@@ -323,6 +355,8 @@ void Engine::loadLanes() {
 
 void Engine::storeLanes() {
     const Lanes& l = lanes_;
+    lanesCurrent_ = true;
+    lanesStaleSlots_ = 0;
     for (int slot = 0; slot < SlotCount; ++slot) {
         Operator& op = operators_[slot];
         const auto i = static_cast<size_t>(laneOf(slot));
@@ -695,6 +729,7 @@ size_t Engine::renderOnePass(int16_t* out, uint64_t limit) {
 // Every slot at rest: only the phase accumulators, the modulators' values (0 or -1, which the
 // feedback histories and the next notes' first samples use) and the cymbal bits move.
 void Engine::runSilentSample() {
+    lanesCurrent_ = false;
     const bool rhythm = registers_.rhythmMode();
     const int feedbackChannels = rhythm ? 7 : 9;
     for (int ch = 0; ch < feedbackChannels; ++ch) {
@@ -727,6 +762,7 @@ void Engine::runSilentSample() {
 // either entry is -1 (and FB != 0), else 0; its value is -1 when bit 9 of P + feedback is set
 // and it plays the sine, else 0. Returns the samples rendered.
 uint64_t Engine::runSilentSamples(uint64_t count) {
+    lanesCurrent_ = false;
     const bool rhythm = registers_.rhythmMode();
     const int recording = rhythm ? 7 : 9;  // channels whose feedback history moves
     constexpr int Width = 12;
