@@ -78,6 +78,8 @@ bool Chip::isSilent() const { return engine_.isSilent(); }
 
 void Chip::setCycleByCycle(bool on) { engine_.setCycleByCycle(on); }
 
+void Chip::setWideInstructions(bool on) { engine_.setWideInstructions(on); }
+
 uint8_t Chip::registerValue(uint8_t address) const {
     if (isDirectRegister(address)) return written_[address];
     if (address < 0x20) return 0;

@@ -29,6 +29,7 @@ constexpr std::array<uint8_t, SlotCount> RhythmKeyBit = {0, 0, 0, 0, 0, 0, 0, 0,
 
 Engine::Engine() {
     events_.reserve(1024);
+    setWideInstructions(true);
     reset();
 }
 

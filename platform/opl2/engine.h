@@ -48,6 +48,10 @@ public:
     // Renders every sample cycle by cycle (for checking the one-pass rendering against it).
     void setCycleByCycle(bool on) { cycleByCycle_ = on; }
 
+    // Renders the one-pass samples with AVX2 and BMI2 where the processor has them (the
+    // default), or with the baseline SSE2 only. The samples are the same.
+    void setWideInstructions(bool on);
+
     // One operator slot: its running state, and values derived from its registers (as they
     // are now) for the one-pass rendering, refreshed when those registers change.
     struct Operator {
@@ -159,8 +163,10 @@ private:
     void loadLaneChannel(int ch);
     void storeLanes();
     void setLaneState(int lane, EnvelopeState state);
-    template <bool Rhythm>
     size_t runLanes(int16_t* out, uint64_t end);
+    template <bool Rhythm>
+    size_t runLanesIn(int16_t* out, uint64_t end);
+    struct LaneBuilds;  // the sample loop built for the baseline and for wider instruction sets
     struct LanePhases;  // the phase accumulators of the lanes, held in registers while they run
     template <bool Rhythm>
     __m128i laneSample(LanePhases& phases, uint64_t n);
@@ -213,6 +219,7 @@ private:
     bool lanesCurrent_ = false;     // the lanes hold the slots' state as they were last stored
     uint32_t lanesStaleSlots_ = 0;  // slots whose derived values changed since
     bool cycleByCycle_ = false;
+    bool wideInstructions_ = false;
 };
 
 }  // namespace opl2

@@ -650,7 +650,7 @@ __attribute__((noinline)) void Engine::refreshLanes() {
 // No register changes before `end`; the tremolo and vibrato steps on the way are refreshed
 // in the lanes. The totals of up to LaneChunk samples go through the DAC together.
 template <bool Rhythm>
-size_t Engine::runLanes(int16_t* out, uint64_t end) {
+OPL2_INLINE size_t Engine::runLanesIn(int16_t* out, uint64_t end) {
     loadLanes();
     alignas(16) int32_t totals[LaneChunk];
     __m128i parts[LaneChunk];
@@ -696,6 +696,32 @@ size_t Engine::runLanes(int16_t* out, uint64_t end) {
     return produced;
 }
 
+// The sample loop is built twice: for the baseline (SSE2) and for processors with AVX2 and BMI2
+// (x86-64-v3), where the same operations take their three-operand forms and the index shifts
+// need no copies.
+struct Engine::LaneBuilds {
+    template <bool Rhythm>
+    __attribute__((noinline)) static size_t baseline(Engine& e, int16_t* out, uint64_t end) {
+        return e.runLanesIn<Rhythm>(out, end);
+    }
+    template <bool Rhythm>
+    __attribute__((noinline, target("arch=x86-64-v3"))) static size_t wide(Engine& e, int16_t* out, uint64_t end) {
+        return e.runLanesIn<Rhythm>(out, end);
+    }
+};
+
+size_t Engine::runLanes(int16_t* out, uint64_t end) {
+    const bool rhythm = registers_.rhythmMode();
+    if (wideInstructions_)
+        return rhythm ? LaneBuilds::wide<true>(*this, out, end) : LaneBuilds::wide<false>(*this, out, end);
+    return rhythm ? LaneBuilds::baseline<true>(*this, out, end) : LaneBuilds::baseline<false>(*this, out, end);
+}
+
+void Engine::setWideInstructions(bool on) {
+    __builtin_cpu_init();
+    wideInstructions_ = on && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2");
+}
+
 OPL2_INLINE bool Engine::silentSampleAllowed() const {
     return allAtRest_ && !anyKey_ && dirtySlots_ == 0 && cachedVibrato_ == vibratoPosition(sample_) &&
            !(registers_.compositeSineMode() && timers_.active());
@@ -719,7 +745,7 @@ size_t Engine::renderOnePass(int16_t* out, uint64_t limit) {
             nextOutput_ = 0;
         } else {
             if (sample_ >= nextRefreshSample_) refreshCaches();
-            i += registers_.rhythmMode() ? runLanes<true>(out + i, limit) : runLanes<false>(out + i, limit);
+            i += runLanes(out + i, limit);
         }
     }
     return i;

@@ -45,6 +45,10 @@ public:
     // where no write lands. Much slower; the output is the same (used to check that it is).
     void setCycleByCycle(bool on);
 
+    // Renders with AVX2 and BMI2 where the processor has them (the default), or with the
+    // baseline instructions only; the output is the same (used to check that it is).
+    void setWideInstructions(bool on);
+
     // The register file as the last data writes left it (what a driver test reads back). The
     // channel aliases read as the channel register they write; numbers the chip lacks read 0.
     uint8_t registerValue(uint8_t address) const;

@@ -98,11 +98,14 @@ std::vector<ScriptWrite> randomScript(uint32_t seed, uint64_t samples) {
     return script;
 }
 
+enum class RenderPath { OnePass, OnePassBaselineInstructions, CycleByCycle };
+
 // Renders the script; counts the samples rendered while the chip said it was silent.
-std::vector<int16_t> render(const std::vector<ScriptWrite>& script, uint64_t samples, bool cycleByCycle,
+std::vector<int16_t> render(const std::vector<ScriptWrite>& script, uint64_t samples, RenderPath path,
                             uint64_t& silentSamples) {
     opl2::Chip chip;
-    chip.setCycleByCycle(cycleByCycle);
+    chip.setCycleByCycle(path == RenderPath::CycleByCycle);
+    chip.setWideInstructions(path != RenderPath::OnePassBaselineInstructions);
     std::vector<int16_t> out(samples);
     uint64_t done = 0;
     auto generateUpTo = [&](uint64_t upTo) {
@@ -129,12 +132,14 @@ TEST(Opl2OnePass, MatchesCycleByCycleOnRandomScripts) {
     for (uint32_t seed = 1; seed <= 24; ++seed) {
         const auto script = randomScript(seed, Samples);
         uint64_t silent = 0, unused = 0;
-        const auto fast = render(script, Samples, false, silent);
-        const auto slow = render(script, Samples, true, unused);
+        const auto fast = render(script, Samples, RenderPath::OnePass, silent);
+        const auto baseline = render(script, Samples, RenderPath::OnePassBaselineInstructions, unused);
+        const auto slow = render(script, Samples, RenderPath::CycleByCycle, unused);
         silentTotal += silent;
         size_t first = 0;
         while (first < Samples && fast[first] == slow[first]) ++first;
         EXPECT_EQ(first, Samples) << "seed " << seed << ": first difference at sample " << first;
+        EXPECT_TRUE(baseline == fast) << "seed " << seed << ": the baseline instructions give other samples";
     }
     // The scripts must reach the silent stretches too, or half of the one-pass code goes unchecked.
     EXPECT_GT(silentTotal, Samples / 10);
@@ -159,8 +164,8 @@ TEST(Opl2OnePass, MatchesCycleByCycleWhenWritesRepeatTheirValues) {
             }
         }
         uint64_t unused = 0;
-        const auto fast = render(repeated, Samples, false, unused);
-        const auto slow = render(repeated, Samples, true, unused);
+        const auto fast = render(repeated, Samples, RenderPath::OnePass, unused);
+        const auto slow = render(repeated, Samples, RenderPath::CycleByCycle, unused);
         size_t first = 0;
         while (first < Samples && fast[first] == slow[first]) ++first;
         EXPECT_EQ(first, Samples) << "seed " << seed << ": first difference at sample " << first;

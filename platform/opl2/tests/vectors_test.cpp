@@ -103,13 +103,16 @@ std::string describeMismatch(const opl2::RegisterLog& log, const std::vector<int
     return s;
 }
 
-// Each vector is rendered twice: as the chip is normally used, and with every sample processed
-// cycle by cycle (the one-pass rendering is checked against that one elsewhere).
-class ReferenceVector : public testing::TestWithParam<std::tuple<std::string, bool>> {};
+// Each vector is rendered three ways: as the chip is normally used, with the baseline
+// instructions only, and with every sample processed cycle by cycle (the one-pass rendering is
+// checked against that one elsewhere).
+enum class RenderPath { Normal, BaselineInstructions, CycleByCycle };
+
+class ReferenceVector : public testing::TestWithParam<std::tuple<std::string, RenderPath>> {};
 
 TEST_P(ReferenceVector, RendersBitExact) {
     const std::string& name = std::get<0>(GetParam());
-    const bool cycleByCycle = std::get<1>(GetParam());
+    const RenderPath path = std::get<1>(GetParam());
     if (name.empty()) GTEST_SKIP() << "no reference vectors in " << VectorDir.string();
     const opl2::RegisterLogResult parsed = opl2::parseRegisterLog(readFile(VectorDir / (name + ".oplog")));
     ASSERT_TRUE(parsed.ok) << "line " << parsed.errorLine << ": " << parsed.error;
@@ -117,20 +120,24 @@ TEST_P(ReferenceVector, RendersBitExact) {
     ASSERT_EQ(parsed.log.sampleCount(), want.size());
 
     opl2::Chip chip;
-    chip.setCycleByCycle(cycleByCycle);
+    chip.setCycleByCycle(path == RenderPath::CycleByCycle);
+    chip.setWideInstructions(path != RenderPath::BaselineInstructions);
     std::vector<int16_t> got;
     opl2::renderRegisterLog(parsed.log, chip, got);
     ASSERT_EQ(got.size(), want.size());
     if (got != want) FAIL() << describeMismatch(parsed.log, got, want);
 }
 
-std::string caseName(const testing::TestParamInfo<std::tuple<std::string, bool>>& param) {
+std::string caseName(const testing::TestParamInfo<std::tuple<std::string, RenderPath>>& param) {
     const std::string& name = std::get<0>(param.param);
-    return (name.empty() ? std::string("NoVectorFolder") : name) +
-           (std::get<1>(param.param) ? "_cycle_by_cycle" : "");
+    static const char* const Suffix[] = {"", "_baseline_instructions", "_cycle_by_cycle"};
+    return (name.empty() ? std::string("NoVectorFolder") : name) + Suffix[static_cast<int>(std::get<1>(param.param))];
 }
 
 INSTANTIATE_TEST_SUITE_P(Opl2, ReferenceVector,
-                         testing::Combine(testing::ValuesIn(vectorNames()), testing::Bool()), caseName);
+                         testing::Combine(testing::ValuesIn(vectorNames()),
+                                          testing::Values(RenderPath::Normal, RenderPath::BaselineInstructions,
+                                                          RenderPath::CycleByCycle)),
+                         caseName);
 
 }  // namespace
