@@ -19,7 +19,7 @@ OfflineResampler::OfflineResampler(uint32_t outputRateHz, Output output)
     : outputRateHz_(outputRateHz), output_(std::move(output)), buffer_(BufferSamples) {
     input_.reserve(InputBlockSamples);
     const soxr_io_spec_t io = soxr_io_spec(SOXR_INT16_I, SOXR_FLOAT32_I);
-    const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
+    const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_16_BITQ, 0);
     soxr_error_t failure = nullptr;
     soxr_ = soxr_create(NativeRateHz, double(outputRateHz), 1, &failure, &io, &quality, nullptr);
     if (failure) {
