@@ -6,6 +6,7 @@
 
 #include <emmintrin.h>
 
+#include <bit>
 #include <cstring>
 #include "platform/opl2/dac.h"
 #include "platform/opl2/fast_tables.h"
@@ -173,16 +174,17 @@ constexpr size_t LaneChunk = 256;
 // Eight table entries at the indices of the lanes of `index`. The indices leave the vector unit
 // as two quadwords (two transfers instead of eight), the entries come back as inserts from
 // memory.
+// The middle indices are taken by rotating (with BMI2 one instruction that needs no copy).
 OPL2_INLINE __m128i gather8(const int16_t* table, __m128i index) {
     const auto low = static_cast<uint64_t>(_mm_cvtsi128_si64(index));
     const auto high = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(index, index)));
     __m128i r = _mm_cvtsi32_si128(table[low & 0xFFFF]);
-    r = _mm_insert_epi16(r, table[(low >> 16) & 0xFFFF], 1);
-    r = _mm_insert_epi16(r, table[(low >> 32) & 0xFFFF], 2);
+    r = _mm_insert_epi16(r, table[std::rotr(low, 16) & 0xFFFF], 1);
+    r = _mm_insert_epi16(r, table[std::rotr(low, 32) & 0xFFFF], 2);
     r = _mm_insert_epi16(r, table[low >> 48], 3);
     r = _mm_insert_epi16(r, table[high & 0xFFFF], 4);
-    r = _mm_insert_epi16(r, table[(high >> 16) & 0xFFFF], 5);
-    r = _mm_insert_epi16(r, table[(high >> 32) & 0xFFFF], 6);
+    r = _mm_insert_epi16(r, table[std::rotr(high, 16) & 0xFFFF], 5);
+    r = _mm_insert_epi16(r, table[std::rotr(high, 32) & 0xFFFF], 6);
     return _mm_insert_epi16(r, table[high >> 48], 7);
 }
 
