@@ -222,7 +222,7 @@ OPL2_INLINE __m128i lookupAttenuation(__m128i level, __m128i attenuation) {
 
 // The totals of `count` samples from their pairs of partial sums (this sample's, the next
 // one's) and what the sample before left for the first; returns what the last leaves.
-int32_t sampleTotals(const __m128i* parts, size_t count, int32_t carry, int32_t* totals) {
+OPL2_INLINE int32_t sampleTotals(const __m128i* parts, size_t count, int32_t carry, int32_t* totals) {
     size_t k = 0;
     for (; k + 4 <= count; k += 4) {
         const __m128i a = _mm_unpacklo_epi32(parts[k], parts[k + 1]);
