@@ -1,5 +1,6 @@
 #include "platform/opl2/engine.h"
 
+#include "platform/opl2/channel_reads.h"
 #include "platform/opl2/dac.h"
 #include "platform/opl2/lfo.h"
 #include "platform/opl2/operator_output.h"
@@ -8,18 +9,6 @@
 namespace opl2 {
 
 namespace {
-
-// Cycles by which slot s sees its channel registers late (they pass a delay line in the chip).
-constexpr std::array<uint8_t, SlotCount> ChannelReadDelay = {9, 9, 9, 3, 3, 3, 3, 3, 3,
-                                                             6, 6, 6, 6, 6, 6, 9, 9, 9};
-
-// Cycle, relative to the start of the sample in which modulator m is processed, whose channel
-// register state gives its FB field (read three cycles ahead through the delay line).
-constexpr int feedbackReadCycle(int m) {
-    if (m < 3) return m - 9;
-    if (m < 9) return m - 12;
-    return m - 6;
-}
 
 // Rhythm key bit of register BD for each slot (0: none).
 constexpr std::array<uint8_t, SlotCount> RhythmKeyBit = {0, 0, 0, 0, 0, 0, 0, 0,    0,
@@ -48,6 +37,7 @@ void Engine::reset() {
     landingCount_ = 0;
     lastChannelLandingCycle_ = 0;
     anyChannelLanding_ = false;
+    for (auto& fields : channelLandingCycles_) fields.fill(NoLanding);
     channelCache_ = {};
     dirtySlots_ = 0x3FFFF;
     cachedVibrato_ = -1;
@@ -78,12 +68,23 @@ void Engine::generate(int16_t* out, size_t count) {
     size_t i = 0;
     while (i < count) {
         if (!cycleByCycle_) dropUnchangingWrites();
-        if (!canRenderInOnePass(false)) {
-            if (canRenderInOnePass(true)) {
-                // Only slot registers land in this sample: it is rendered without them, then
-                // they land.
+        if (!canRenderInOnePass(LandingSeen::BySome)) {
+            const uint64_t end = (sample_ + 1) * CyclesPerSample;
+            if (canRenderInOnePass(LandingSeen::ByAll)) {
+                // Every read of this sample comes after what lands in it: it lands first (and
+                // may key a slot on).
+                allAtRest_ = false;
+                while (events_.nextCycle() < end) {
+                    applyEvent(events_.front(), static_cast<int>(events_.front().cycle % CyclesPerSample));
+                    events_.popFront();
+                }
                 i += renderOnePass(out + i, sample_ + 1);
-                const uint64_t end = sample_ * CyclesPerSample;
+                continue;
+            }
+            if (canRenderInOnePass(LandingSeen::ByNone)) {
+                // What lands in this sample lands after the slots have read it: the sample is
+                // rendered without it, then it lands.
+                i += renderOnePass(out + i, sample_ + 1);
                 while (events_.nextCycle() < end) {
                     applyEvent(events_.front(), static_cast<int>(events_.front().cycle % CyclesPerSample));
                     events_.popFront();
@@ -161,6 +162,7 @@ void Engine::applyEvent(const RegisterEvent& e, int cycleInSample) {
             ++landingCount_;
             lastChannelLandingCycle_ = e.cycle;
             anyChannelLanding_ = true;
+            channelLandingCycles_[e.target.index][field] = static_cast<int64_t>(e.cycle);
             registers_.setChannelByte(e.target.index, field, e.value);
             break;
         }

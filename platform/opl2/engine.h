@@ -150,8 +150,13 @@ private:
         int32_t carry = 0;           // what slots 15-17 add to the next sample's total
     };
 
-    bool canRenderInOnePass(bool slotLandingsAllowed);
-    bool onlySlotRegistersLandBefore(uint64_t end) const;
+    // How the reads of a sample see a write landing in it: every read after the landing (the
+    // write can land before the sample is rendered), every read before it (it can land after),
+    // or some before and some after (the sample goes cycle by cycle).
+    enum class LandingSeen { ByAll, ByNone, BySome };
+    LandingSeen landingSeen(const RegisterEvent& e, uint64_t base) const;
+    bool canRenderInOnePass(LandingSeen landingsAllowed);
+    bool channelLandingsSeenWhole(uint64_t base) const;
     bool silentSampleAllowed() const;
     void refreshCaches();
     void refreshLanes();
@@ -205,6 +210,8 @@ private:
     size_t landingCount_ = 0;  // total ever recorded; ring index = count % size
     uint64_t lastChannelLandingCycle_ = 0;
     bool anyChannelLanding_ = false;
+    static constexpr int64_t NoLanding = INT64_MIN;
+    std::array<std::array<int64_t, 3>, ChannelCount> channelLandingCycles_{};  // last landing per register
 
     std::array<ChannelCache, ChannelCount> channelCache_{};
     uint32_t dirtySlots_ = 0x3FFFF;  // bit per slot whose cache needs refreshing

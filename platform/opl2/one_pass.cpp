@@ -8,6 +8,7 @@
 
 #include <bit>
 #include <cstring>
+#include "platform/opl2/channel_reads.h"
 #include "platform/opl2/dac.h"
 #include "platform/opl2/fast_tables.h"
 #include "platform/opl2/lfo.h"
@@ -27,22 +28,46 @@ constexpr std::array<uint8_t, SlotCount> RhythmKey = {0, 0, 0, 0, 0, 0, 0, 0,   
 
 }  // namespace
 
-// Every write landing before cycle `end` is to a slot register: such a write lands in its slot's
-// own cycle, after the slot has read its registers, so nothing sees it before the next sample.
-bool Engine::onlySlotRegistersLandBefore(uint64_t end) const {
-    for (size_t i = 0; i < events_.size() && events_[i].cycle < end; ++i)
-        if (events_[i].target.kind != RegisterTarget::Kind::Operator) return false;
+// A slot register lands in its slot's own cycle, after the slot has read its registers; a
+// channel register is read in its slots' cycles through a delay line (channel_reads.h); the
+// others act at once.
+Engine::LandingSeen Engine::landingSeen(const RegisterEvent& e, uint64_t base) const {
+    switch (e.target.kind) {
+        case RegisterTarget::Kind::Operator: return LandingSeen::ByNone;
+        case RegisterTarget::Kind::Channel: {
+            const int ch = e.target.index;
+            const auto field = static_cast<ChannelField>(e.target.field);
+            if (static_cast<int64_t>(e.cycle) <= static_cast<int64_t>(base) + firstChannelRead(ch, field))
+                return LandingSeen::ByAll;
+            if (e.cycle > base + static_cast<uint64_t>(lastChannelRead(ch, field))) return LandingSeen::ByNone;
+            return LandingSeen::BySome;
+        }
+        case RegisterTarget::Kind::Nowhere: break;
+    }
+    return LandingSeen::BySome;
+}
+
+// Every channel register's reads for the sample at `base` come after its last landing.
+bool Engine::channelLandingsSeenWhole(uint64_t base) const {
+    for (int ch = 0; ch < ChannelCount; ++ch)
+        for (int field = 0; field < 3; ++field)
+            if (channelLandingCycles_[ch][field] >
+                static_cast<int64_t>(base) + firstChannelRead(ch, static_cast<ChannelField>(field)))
+                return false;
     return true;
 }
 
-bool Engine::canRenderInOnePass(bool slotLandingsAllowed) {
+// The next sample can be rendered in one pass: no write lands in it (or every write landing in
+// it is seen as `landingsAllowed` says, unless that is BySome), and no read in it looks back
+// before an earlier landing.
+bool Engine::canRenderInOnePass(LandingSeen landingsAllowed) {
     if (cycleByCycle_) return false;
     const uint64_t base = sample_ * CyclesPerSample;
-    if (events_.nextCycle() < base + CyclesPerSample &&
-        !(slotLandingsAllowed && onlySlotRegistersLandBefore(base + CyclesPerSample)))
-        return false;
+    const uint64_t end = base + CyclesPerSample;
+    for (size_t i = 0; i < events_.size() && events_[i].cycle < end; ++i)
+        if (landingsAllowed == LandingSeen::BySome || landingSeen(events_[i], base) != landingsAllowed) return false;
     // Channel registers are read up to 9 cycles late.
-    if (anyChannelLanding_ && lastChannelLandingCycle_ + 9 >= base) return false;
+    if (anyChannelLanding_ && lastChannelLandingCycle_ + 9 >= base && !channelLandingsSeenWhole(base)) return false;
     // The composite sine mode keys every slot for the sample after a timer 1 overflow.
     if (registers_.compositeSineMode() && timers_.active()) {
         timers_.advanceTo(base + 1);

@@ -76,9 +76,9 @@ std::vector<ScriptWrite> randomScript(uint32_t seed, uint64_t samples) {
             script.push_back({t, false, 0xBD});
             script.push_back({t + 24, true, static_cast<uint8_t>(pick(2) ? 0x20 : 0x00)});
             t += 108 + 72 * static_cast<uint64_t>(2000 + pick(30000));
-            // Wake every channel with feedback and a fast attack: the first samples of these
-            // notes use the feedback histories the silence left.
-            for (int ch = 0; ch < 9; ++ch) {
+            // Wake the channels from a random one on with feedback and a fast attack: the first
+            // samples of these notes use the feedback histories the silence left.
+            for (int ch = pick(9); ch < 9; ++ch) {
                 const uint8_t m = Offsets[ch < 3 ? ch : ch < 6 ? ch + 3 : ch + 6];
                 const ScriptWrite wake[] = {
                     {t, false, static_cast<uint8_t>(0xC0 + ch)},
