@@ -1,7 +1,8 @@
 // How many times faster than real time a song renders to a WAV file at 44.1 kHz: the whole
 // path of --render (offline machine, engine, chip, resampler, libsndfile, the file itself). The
-// song is built here, nine melodic voices busy all the time; a shared nine-voice HSC song is
-// measured as well when the shared data is there.
+// songs: one built here, nine melodic voices busy all the time; the bundled demo songs (nine
+// melodic voices; six and the five drums); a shared nine-voice HSC song when the shared data is
+// there.
 
 #include "engine/song/song.h"
 #include "player/render/audio_file.h"
@@ -110,6 +111,12 @@ void builtNineVoiceSong(benchmark::State& state) {
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(builtNineVoiceSong)->Unit(benchmark::kMillisecond);
+
+void demoSong(benchmark::State& state, const char* name) {
+    renderToWav(state, std::string(QUELL_SOURCE_DIR) + "/demo/" + name);
+}
+BENCHMARK_CAPTURE(demoSong, ode_nine_voices, "ODE.QSG")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(demoSong, groove_with_drums, "GROOVE.QSG")->Unit(benchmark::kMillisecond);
 
 void sharedNineVoiceHscSong(benchmark::State& state) {
     const std::string song = std::string(QUELL_SHARED_DIR) + "/hsc/opal-07-still-remember-rob.hsc";
