@@ -74,10 +74,7 @@ void Engine::generate(int16_t* out, size_t count) {
                 // Every read of this sample comes after what lands in it: it lands first (and
                 // may key a slot on).
                 allAtRest_ = false;
-                while (events_.nextCycle() < end) {
-                    applyEvent(events_.front(), static_cast<int>(events_.front().cycle % CyclesPerSample));
-                    events_.popFront();
-                }
+                landEventsBefore(end);
                 i += renderOnePass(out + i, sample_ + 1);
                 continue;
             }
@@ -85,10 +82,7 @@ void Engine::generate(int16_t* out, size_t count) {
                 // What lands in this sample lands after the slots have read it: the sample is
                 // rendered without it, then it lands.
                 i += renderOnePass(out + i, sample_ + 1);
-                while (events_.nextCycle() < end) {
-                    applyEvent(events_.front(), static_cast<int>(events_.front().cycle % CyclesPerSample));
-                    events_.popFront();
-                }
+                landEventsBefore(end);
                 continue;
             }
             allAtRest_ = false;
@@ -107,6 +101,13 @@ void Engine::generate(int16_t* out, size_t count) {
     }
 }
 
+
+void Engine::landEventsBefore(uint64_t end) {
+    while (events_.nextCycle() < end) {
+        applyEvent(events_.front(), static_cast<int>(events_.front().cycle % CyclesPerSample));
+        events_.popFront();
+    }
+}
 
 // A write that lands the value its register already holds changes nothing the slots can see
 // (a direct register acts here only through its value: the timers take their writes when they

@@ -11,8 +11,9 @@
 //
 // A sample in which no write lands, and whose channel-register reads (up to 9 cycles back) see
 // no landing either, is rendered in one pass over the channels with values derived from the
-// registers in advance (phase step, rates, KSL + TL, key input). Only the samples where writes
-// land go cycle by cycle. A sample in which every slot is at rest (released, at 511, no key)
+// registers in advance (phase step, rates, KSL + TL, key input); so is a sample in which every
+// write lands before all its reads of that register or after them (the write lands before or
+// after the pass). Only the samples whose reads see a landing partly go cycle by cycle. A sample in which every slot is at rest (released, at 511, no key)
 // updates only the phase accumulators and the feedback histories.
 
 #include <emmintrin.h>
@@ -187,6 +188,7 @@ private:
     SampleGlobals globalsOf(uint64_t n);
     int32_t runSampleByCycle();
     void applyEvent(const RegisterEvent& e, int cycleInSample);
+    void landEventsBefore(uint64_t end);
     bool landsUnchanged(const RegisterEvent& e) const;
     void dropUnchangingWrites();
     uint8_t channelByteAt(int channel, ChannelField field, uint64_t cycle) const;

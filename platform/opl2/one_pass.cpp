@@ -197,9 +197,9 @@ constexpr int laneOf(int slot) {
 constexpr size_t LaneChunk = 256;
 
 // Eight table entries at the indices of the lanes of `index`. The indices leave the vector unit
-// as two quadwords (two transfers instead of eight), the entries come back as inserts from
-// memory.
-// The middle indices are taken by rotating (with BMI2 one instruction that needs no copy).
+// as two quadwords (two transfers instead of eight) and the middle ones are taken out by
+// rotating (with BMI2 one instruction that needs no copy); the entries come back as inserts
+// from memory.
 OPL2_INLINE __m128i gather8(const int16_t* table, __m128i index) {
     const auto low = static_cast<uint64_t>(_mm_cvtsi128_si64(index));
     const auto high = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(index, index)));
