@@ -97,7 +97,6 @@ private:
         uint8_t feedbackShift = 0;  // 9 - FB
         int16_t feedbackMask = 0;   // 1023 with FB != 0
         bool additive = false;
-        int32_t heardMask = 0;       // -1 when the modulator is heard (CNT = 1)
         uint32_t modulationMask = 0; // 1023 when the modulator modulates the carrier (CNT = 0)
     };
     // The one-pass state of the eighteen slots in 16-bit lanes, three vectors of eight: lanes

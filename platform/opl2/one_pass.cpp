@@ -129,7 +129,6 @@ void Engine::refreshSlot(int slot) {
     cc.feedbackMask = static_cast<int16_t>(fb == 0 ? 0 : 0x3FF);
     cc.additive = field::additive(rC0);
     channels_[ch].additive = cc.additive;  // what the modulator reads from now on
-    cc.heardMask = cc.additive ? -1 : 0;
     cc.modulationMask = cc.additive ? 0 : 0x3FF;
 }
 

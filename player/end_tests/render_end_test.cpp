@@ -1,5 +1,6 @@
 // quiro --render ended in the middle of a long song by SIGTERM, SIGINT, SIGHUP, SIGQUIT or a
-// crash signal: the process ends by the signal, and neither the output file nor its temporary file is left behind.
+// crash signal: the process ends by the signal, and neither the output file nor its temporary
+// file is left behind.
 
 #include "player/end_tests/end_test_support.h"
 

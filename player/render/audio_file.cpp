@@ -83,21 +83,16 @@ bool AudioFileWriter::writeFloats(const float* samples, size_t count) {
             return fail(writeProblem(file_, errno));
         return true;
     }
-    while (count > 0) {
-        const size_t n = std::min(count, block_.size() - blockUsed_);
-        pcm16FromFloats(samples, block_.data() + blockUsed_, n);
-        blockUsed_ += n;
-        samples += n;
-        count -= n;
-        if (blockUsed_ == block_.size() && !flush()) return false;
-    }
-    return true;
+    return writeBlocks(samples, count, pcm16FromFloats);
 }
 
-bool AudioFileWriter::writeBlock(const int16_t* samples, size_t count) {
+// The samples, turned into 16-bit ones by `fill(from, to, n)`, go into the block, which is
+// written whenever it is full.
+template <typename Sample, typename Fill>
+bool AudioFileWriter::writeBlocks(const Sample* samples, size_t count, Fill fill) {
     while (count > 0) {
         const size_t n = std::min(count, block_.size() - blockUsed_);
-        std::copy(samples, samples + n, block_.begin() + std::ptrdiff_t(blockUsed_));
+        fill(samples, block_.data() + blockUsed_, n);
         blockUsed_ += n;
         samples += n;
         count -= n;
@@ -117,7 +112,8 @@ bool AudioFileWriter::flush() {
 bool AudioFileWriter::write(const int16_t* samples, size_t count) {
     if (!error_.empty() || !file_) return false;
     if (resampler_) return resampler_->process(samples, count) || fail("the resampler failed");
-    return writeBlock(samples, count);
+    return writeBlocks(samples, count,
+                       [](const int16_t* from, int16_t* to, size_t n) { std::copy(from, from + n, to); });
 }
 
 bool AudioFileWriter::finish(std::string& error) {

@@ -33,7 +33,8 @@ public:
 
 private:
     bool writeFloats(const float* samples, size_t count);
-    bool writeBlock(const int16_t* samples, size_t count);
+    template <typename Sample, typename Fill>
+    bool writeBlocks(const Sample* samples, size_t count, Fill fill);
     bool flush();
     bool fail(const std::string& what);
 

@@ -1,7 +1,7 @@
 #pragma once
 // The chip's native stream (3,579,545 / 72 Hz, signed 16 bit) converted to a file's sample rate
-// by libsoxr: high quality, linear phase (no delay in the result, unlike the low-latency filter
-// of the live sound output), and drained at the end, so that the whole song comes out with the
+// by libsoxr: its 16-bit recipe (the precision of the files written), linear phase (no delay in
+// the result, unlike the low-latency filter of the live sound output), and drained at the end, so that the whole song comes out with the
 // length it has at the new rate. The input goes to libsoxr in blocks of 8192 samples, which it
 // converts faster than smaller ones; the result is the same however the input is cut.
 

@@ -13,9 +13,9 @@ namespace render {
 inline constexpr size_t MaxOutputNameLength = 255;
 inline constexpr size_t MaxOutputPathLength = 4095;
 
-// Makes an interrupted or crashed render (Ctrl+C, SIGTERM, SIGHUP, SIGQUIT, a crash) remove the temporary file it is writing
-// before the process ends, and lets a write beyond the file size limit fail as an error instead
-// of ending the process.
+// Makes an interrupted or crashed render (Ctrl+C, SIGTERM, SIGHUP, SIGQUIT, a crash) remove the
+// temporary file it is writing before the process ends, and lets a write beyond the file size
+// limit fail as an error instead of ending the process.
 void removeOutputOnSignals();
 
 // Why `path` cannot name an output file; empty when it can.
