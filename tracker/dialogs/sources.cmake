@@ -1,0 +1,1 @@
+# The dialogs sources of the tracker library.

@@ -1,0 +1,1 @@
+# The editors sources of the tracker library.

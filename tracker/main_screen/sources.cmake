@@ -1,0 +1,1 @@
+# The main_screen sources of the tracker library.

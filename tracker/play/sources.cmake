@@ -1,0 +1,1 @@
+# The play sources of the tracker library.

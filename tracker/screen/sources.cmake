@@ -1,0 +1,1 @@
+# The screen sources of the tracker library.

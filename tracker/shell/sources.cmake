@@ -1,0 +1,1 @@
+list(APPEND TRACKER_SOURCES ${CMAKE_CURRENT_LIST_DIR}/tracker_state.cpp)
