@@ -6,7 +6,6 @@ list(APPEND TRACKER_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/program_exit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/quell_main.cpp
   ${CMAKE_CURRENT_LIST_DIR}/song_type_prompt.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/title_line.cpp
   ${CMAKE_CURRENT_LIST_DIR}/title_screen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/track_toggle.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tracker_state.cpp

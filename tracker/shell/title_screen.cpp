@@ -11,7 +11,6 @@ namespace tracker {
 namespace {
 
 constexpr uint8_t ScreenAttribute = 0x10;
-constexpr uint8_t TitleAttribute = 0x4E;
 constexpr uint8_t LogoAttribute = 0x1B;
 constexpr int LogoColumn = 7;
 constexpr int LogoTop = 36;
@@ -51,8 +50,7 @@ void drawLogo() {
 
 void drawTitleScreen() {
     clearScreen(ScreenAttribute);
-    setTextPosition(1, 1);
-    putText(TitleAttribute, TitleLine);
+    drawTitleLine();
     showStatusLine(MainStatusLine);
     drawLogo();
 }
