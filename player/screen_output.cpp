@@ -2,10 +2,9 @@
 
 #include "player/player_state.h"
 #include "platform/bios/video.h"
+#include "platform/console/number_fields.h"
 #include "platform/console/output.h"
 #include "platform/pc/cpu.h"
-
-#include <cstdio>
 
 namespace player {
 
@@ -19,11 +18,6 @@ int textCell = 0;
 
 void writeCell(int cell, uint8_t character, uint8_t attribute) {
     pc::pokeWord(TextSegment, uint16_t(cell * 2), uint16_t(attribute << 8 | character));
-}
-
-void putPadded(uint8_t attribute, const char* digits, int length, int width, bool zeroPad) {
-    for (int i = length; i < width; ++i) putCharacter(attribute, zeroPad ? '0' : ' ');
-    putText(attribute, digits);
 }
 
 }  // namespace
@@ -45,15 +39,15 @@ void putText(uint8_t attribute, const char* text) {
 }
 
 void putHex(uint8_t attribute, int value, int width, bool zeroPad) {
-    char digits[4];
-    int length = std::snprintf(digits, sizeof(digits), "%X", unsigned(value) & 0xFFu);
-    putPadded(attribute, digits, length, width > 4 ? 4 : width, zeroPad);
+    char field[console::NumberFieldSize];
+    console::formatHexField(field, value, width, zeroPad);
+    putText(attribute, field);
 }
 
 void putDecimal(uint8_t attribute, int value, int width, bool zeroPad) {
-    char digits[8];
-    int length = std::snprintf(digits, sizeof(digits), "%d", int(int16_t(value)));
-    putPadded(attribute, digits, length, width > 6 ? 6 : width, zeroPad);
+    char field[console::NumberFieldSize];
+    console::formatDecimalField(field, value, width, zeroPad);
+    putText(attribute, field);
 }
 
 void fillScreen(uint8_t character, uint8_t attribute) {
