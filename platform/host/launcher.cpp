@@ -48,7 +48,7 @@ int runDosProgram(dos::ProgramMain programMain, int argc, char** argv, LaunchCon
     pc::MachineScope scope(machine);
     bios::boot(machine, biosTimeOfDay());
 
-    terminal::TerminalFrontEnd frontEnd(machine);
+    terminal::TerminalFrontEnd frontEnd(machine, {.sizeNoticeHint = config.sizeNoticeHint ? config.sizeNoticeHint : ""});
     terminal::StartResult started = frontEnd.start();
     if (!started.ok) {
         std::fprintf(stderr, "%s: %s\n", config.programName, started.message.c_str());
