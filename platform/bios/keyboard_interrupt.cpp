@@ -197,7 +197,8 @@ private:
 
     // The right Alt alone of the Alt keys, without Ctrl: the AltGr of a national layout.
     bool altGrHeld(uint8_t flags) const {
-        return !(flags & Ctrl) && bda_.anyBit(KeyboardFlags3, RightAltHeld) && !bda_.anyBit(KeyboardFlags2, LeftAltHeld);
+        return !(flags & Ctrl) && bda_.anyBit(KeyboardFlags3, RightAltHeld) &&
+               !bda_.anyBit(KeyboardFlags2, LeftAltHeld);
     }
 
     pc::Machine& machine_;

@@ -290,11 +290,12 @@ void KeyDecoder::csiSequence(std::string_view parameters, char final, uint8_t mo
 }
 
 bool KeyDecoder::typeCharacter(char32_t c, KeyAction action) {
-    // A character the programs need typed as a national layout types it ({ [ ] }, and what
-    // the key beside 1 gives), a character beyond ASCII, and whatever AltGr makes: typed as a
-    // whole stroke when the key goes down, as a terminal without the protocol would send it.
-    // A character that the PC cannot have goes as the physical key (so the letters of a
-    // Cyrillic layout still play the tracker's piano), or with AltGr as nothing at all.
+    // Typed as a whole stroke when the key goes down, as a terminal without the protocol sends
+    // it: the characters the programs need typed as a national layout types them ({ [ ] } and
+    // what the key beside 1 gives), the characters beyond ASCII that the code page has, and
+    // whatever AltGr makes. Any other key is the physical one (so the letters of a Cyrillic
+    // layout still play the tracker's piano), except that with AltGr a character the PC
+    // cannot have gives nothing.
     std::optional<SequenceKey> key = nationalCharacterKey(c);
     if (!key && level3Held_ && c < 0x80) key = characterKey(c);
     bool byCode = !key && c >= 0x80 && byteOf(codePage_, c);

@@ -38,7 +38,8 @@ TEST(SizeNotice, SaysHowToQuitAndKeepsTheSizeNeededAndTheWayOutLongest) {
         {{80, 0}, ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(joined(sizeNoticeLines({80, 50}, c.actual, hint)), c.shown) << c.actual.columns << " x " << c.actual.rows;
+        EXPECT_EQ(joined(sizeNoticeLines({80, 50}, c.actual, hint)), c.shown)
+            << c.actual.columns << " x " << c.actual.rows;
     EXPECT_EQ(joined(sizeNoticeLines({80, 25}, {80, 2})),
               "The screen needs a terminal of 80 x 25 characters.|This one is 80 x 2.|")
         << "without a hint";
