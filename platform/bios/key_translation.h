@@ -162,6 +162,29 @@ inline constexpr std::array<KeyTranslation, ExtendedKeyTableSize> ExtendedKeyTab
     }};
 }();
 
+// The AltGr layer, as a national keyboard driver adds it: with the right Alt key held (and
+// neither the left Alt nor Ctrl), these keys of the digit row store the characters that the
+// German and Nordic layouts put there, with the digit key's scan code. Shift changes nothing.
+// With any other key the right Alt acts as Alt, as on a US keyboard.
+struct AltGrTranslation {
+    uint8_t scan;
+    KeyCode key;
+};
+
+inline constexpr std::array<AltGrTranslation, 4> AltGrTable{{
+    {0x08, 0x087B},  // 7 {
+    {0x09, 0x095B},  // 8 [
+    {0x0A, 0x0A5D},  // 9 ]
+    {0x0B, 0x0B7D},  // 0 }
+}};
+
+// The key AltGr with this make code (without a prefix) stores, or NoKey.
+constexpr KeyCode altGrKey(uint8_t scan) {
+    for (const AltGrTranslation& row : AltGrTable)
+        if (row.scan == scan) return row.key;
+    return NoKey;
+}
+
 namespace detail {
 constexpr bool rowsFollowScanCodes() {
     for (size_t i = 0; i < KeyTable.size(); ++i)

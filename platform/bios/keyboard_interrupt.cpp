@@ -167,7 +167,10 @@ private:
         if (!row || row->kind == KeyKind::Other) return;
         uint8_t flags = bda_.byte(KeyboardFlags);
         KeyCode key;
-        if (flags & Alt) {
+        if (!extended && altGrHeld(flags) && altGrKey(scan) != NoKey) {
+            bda_.setByte(AltKeypad, 0);
+            key = altGrKey(scan);
+        } else if (flags & Alt) {
             if ((flags & Ctrl) && scan == DelScan) return;  // Ctrl+Alt+Del: no restart here
             int digit = asciiOf(row->shift) - '0';
             if (row->kind == KeyKind::Keypad && !extended && digit >= 0 && digit <= 9) {
@@ -190,6 +193,12 @@ private:
             }
         }
         if (key != NoKey) storeKey(bda_, key);  // a full buffer drops the key
+    }
+
+    // The right Alt alone of the Alt keys, without Ctrl: the AltGr of a national layout.
+    bool altGrHeld(uint8_t flags) const {
+        return !(flags & Ctrl) && bda_.anyBit(KeyboardFlags3, RightAltHeld) &&
+               !bda_.anyBit(KeyboardFlags2, LeftAltHeld);
     }
 
     pc::Machine& machine_;

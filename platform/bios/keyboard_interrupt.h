@@ -5,6 +5,9 @@
 // (a full buffer drops the key) and acknowledges the interrupt controller.
 //
 // Beyond the key table (key_translation.h):
+//   - The right Alt key is AltGr for the keys of the AltGr layer (key_translation.h: the
+//     digit row's 7, 8, 9 and 0 store { [ ] } with their own scan codes, as the German and
+//     Nordic layouts have them); with every other key it is Alt.
 //   - Alt + keypad digits build a decimal code (modulo 256); releasing Alt stores it as the
 //     ASCII code with scan 0, unless it is 0. Any other key pressed with Alt clears it.
 //   - Caps Lock, Num Lock and Scroll Lock toggle their flag when pressed (not on repeats);

@@ -48,7 +48,8 @@ int runDosProgram(dos::ProgramMain programMain, int argc, char** argv, LaunchCon
     pc::MachineScope scope(machine);
     bios::boot(machine, biosTimeOfDay());
 
-    terminal::TerminalFrontEnd frontEnd(machine);
+    const char* hint = config.sizeNoticeHint ? config.sizeNoticeHint : "";
+    terminal::TerminalFrontEnd frontEnd(machine, {.sizeNoticeHint = hint});
     terminal::StartResult started = frontEnd.start();
     if (!started.ok) {
         std::fprintf(stderr, "%s: %s\n", config.programName, started.message.c_str());

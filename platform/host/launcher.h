@@ -10,6 +10,9 @@ namespace host {
 struct LaunchConfig {
     // The program's name in messages that come before the program itself runs.
     const char* programName = "program";
+    // How to quit, said with the notice that a terminal too small for the program's screen
+    // shows; a program whose Esc does not quit says what does.
+    const char* sizeNoticeHint = "Esc quits.";
 };
 
 // The program's exit code; 1 when the host cannot give the program a terminal.

@@ -57,7 +57,7 @@ namespace {
 // SysRq, Print Screen with Shift or Ctrl sends its code without the shift around it, and
 // Ctrl + Pause is Break.
 void appendModifiedKey(PcKey key, Modifiers modifiers, std::vector<uint8_t>& out) {
-    if (key == PcKey::PrintScreen && modifiers.alt) {
+    if (key == PcKey::PrintScreen && (modifiers.alt || modifiers.altGr)) {
         out.insert(out.end(), {0x54, 0xD4});
     } else if (key == PcKey::PrintScreen && (modifiers.shift || modifiers.ctrl)) {
         out.insert(out.end(), {ExtendedPrefix, 0x37, ExtendedPrefix, 0xB7});
@@ -74,9 +74,11 @@ void appendModifiedKey(PcKey key, Modifiers modifiers, std::vector<uint8_t>& out
 void appendKeyStroke(PcKey key, Modifiers modifiers, std::vector<uint8_t>& out) {
     if (modifiers.ctrl) appendScanCodes(PcKey::LeftCtrl, true, out);
     if (modifiers.alt) appendScanCodes(PcKey::LeftAlt, true, out);
+    if (modifiers.altGr) appendScanCodes(PcKey::RightAlt, true, out);
     if (modifiers.shift) appendScanCodes(PcKey::LeftShift, true, out);
     appendModifiedKey(key, modifiers, out);
     if (modifiers.shift) appendScanCodes(PcKey::LeftShift, false, out);
+    if (modifiers.altGr) appendScanCodes(PcKey::RightAlt, false, out);
     if (modifiers.alt) appendScanCodes(PcKey::LeftAlt, false, out);
     if (modifiers.ctrl) appendScanCodes(PcKey::LeftCtrl, false, out);
 }

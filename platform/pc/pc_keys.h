@@ -182,11 +182,13 @@ inline constexpr std::string_view keyName(PcKey key) { return scanCodeOf(key).na
 // Appends the bytes the keyboard sends when `key` goes down (`pressed`) or comes up.
 void appendScanCodes(PcKey key, bool pressed, std::vector<uint8_t>& out);
 
-// Modifier keys held around a key stroke (the left-hand ones are used).
+// Modifier keys held around a key stroke (the left-hand ones are used; AltGr is the right Alt
+// key, which a national keyboard layout uses for its third character of a key).
 struct Modifiers {
     bool shift = false;
     bool ctrl = false;
     bool alt = false;
+    bool altGr = false;
 };
 
 // The bytes of one key stroke: the modifiers go down, the key goes down and up, the modifiers

@@ -1,8 +1,10 @@
 #include "engine/keyboard/key_buffer.h"
 #include "engine/keyboard/key_guard.h"
 
+#include "platform/bios/boot.h"
 #include "platform/pc/bios_data_area.h"
 #include "platform/pc/cpu.h"
+#include "platform/pc/pc_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -167,6 +169,30 @@ TEST_F(KeyboardTest, BlockedPrintScreenPrintsNothing) {
     guard.unblock(PrintScreen);
     pc::callHandler(pc::getVector(5));
     EXPECT_EQ(printed, 1);
+}
+
+// The guard in front of the real BIOS handler: the keys of the AltGr layer (the right Alt key)
+// pass as they are and count as Alt; with the Alt keys blocked, the right Alt is dropped as
+// well and the plain digit is left.
+TEST(KeyGuardBeforeTheBios, AltGrKeysPassAndABlockedAltLeavesThePlainKey) {
+    pc::Machine machine{pc::MachineConfig{.withOpl2 = false}};
+    pc::MachineScope scope(machine);
+    bios::boot(machine);
+    KeyGuard guard;
+    guard.install();
+    auto typed = [&](pc::PcKey key, pc::Modifiers modifiers) {
+        pc::typeKey(machine.keyboard, key, modifiers);
+        machine.deliverInterrupts();
+        uint8_t ascii = 0, scan = 0;
+        return KeyBuffer::takeKey(ascii, scan, 0) ? scan << 8 | ascii : -1;
+    };
+    EXPECT_EQ(typed(pc::PcKey::Digit7, {.altGr = true}), 0x087B);
+    EXPECT_EQ(guard.wasPressed(Alt), 1);
+    EXPECT_EQ(typed(pc::PcKey::Digit0, {.shift = true, .altGr = true}), 0x0B7D);
+    guard.blockShiftKeys();
+    EXPECT_EQ(typed(pc::PcKey::Digit8, {.altGr = true}), 0x0938);
+    EXPECT_EQ(KeyBuffer::countKeys(), 0);
+    guard.remove();
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Every key combination the programs use, typed as set-1 scan codes through the keyboard
 // controller and interrupt 9, and the key the BIOS stores for it: ASCII code in the low byte,
 // scan code in the high byte. "Caps:" and "Num:" switch the lock on first (by typing it);
-// "none" means the combination stores nothing.
+// "AltGr+" holds the right Alt key; "none" means the combination stores nothing.
 
 #include "bios_machine.h"
 
@@ -93,6 +93,15 @@ const KeyCase KeyCases[] = {
     {"Space", 0x3920}, {"Shift+Space", 0x3920}, {"Ctrl+Space", 0x3920}, {"Alt+Space", 0x3920},
     {"Ctrl+PrintScreen", 0x7200}, {"Ctrl+Pause", 0x0000}, {"Ctrl+ScrollLock", 0x0000},
     {"LeftShift", none}, {"RightCtrl", none}, {"RightAlt", none}, {"Pause", none}, {"Alt+PrintScreen", none},
+    // the AltGr layer (right Alt): { [ ] } on 7 8 9 0 with the digit's scan code; Shift and the
+    // lock keys change nothing there; with the left Alt or Ctrl held, and on every other key,
+    // the right Alt is Alt
+    {"AltGr+7", 0x087B}, {"AltGr+8", 0x095B}, {"AltGr+9", 0x0A5D}, {"AltGr+0", 0x0B7D},
+    {"AltGr+Shift+7", 0x087B}, {"AltGr+Shift+0", 0x0B7D}, {"Caps:AltGr+8", 0x095B}, {"Num:AltGr+9", 0x0A5D},
+    {"Alt+AltGr+7", 0x7E00}, {"Ctrl+AltGr+8", 0x7F00},
+    {"AltGr+6", 0x7D00}, {"AltGr+1", 0x7800}, {"AltGr+-", 0x8200}, {"AltGr+[", 0x1A00},
+    {"AltGr+A", 0x1E00}, {"AltGr+S", 0x1F00}, {"AltGr+F1", 0x6800}, {"AltGr+F11", 0x8B00},
+    {"AltGr+Keypad7", 0x0007}, {"AltGr+Keypad+", 0x4E00}, {"AltGr+Up", 0x9800},
 };
 // clang-format on
 
@@ -118,6 +127,7 @@ Parsed parse(std::string_view text) {
         if (takePrefix(text, "Shift+")) more = p.modifiers.shift = true;
         if (takePrefix(text, "Ctrl+")) more = p.modifiers.ctrl = true;
         if (takePrefix(text, "Alt+")) more = p.modifiers.alt = true;
+        if (takePrefix(text, "AltGr+")) more = p.modifiers.altGr = true;
     }
     for (const pc::KeyScanCode& row : pc::KeyScanCodes)
         if (row.name == text) {

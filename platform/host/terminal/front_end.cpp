@@ -76,7 +76,9 @@ TerminalFrontEnd::TerminalFrontEnd(pc::Machine& machine, FrontEndConfig config)
       profile_(TerminalProfile::fromTerm(std::getenv("TERM"))),
       renderer_(profile_, config.codePage),
       decoder_(profile_, config.codePage),
-      feed_(machine.keyboard) {}
+      feed_(machine.keyboard) {
+    renderer_.setSizeNoticeHint(config.sizeNoticeHint);
+}
 
 TerminalFrontEnd::~TerminalFrontEnd() { stop(); }
 
@@ -138,6 +140,7 @@ void TerminalFrontEnd::armRestore() {
 void TerminalFrontEnd::takeTerminal() {
     kittyPushed_ = false;
     decoder_ = KeyDecoder(profile_, config_.codePage);
+    prefix_ = KeyPrefix();
     termios raw = rawSettings(userSettings_);
     tcsetattr(config_.inputFd, TCSANOW, &raw);
     armRestore();
@@ -295,7 +298,8 @@ void TerminalFrontEnd::handleInput(const char* bytes, size_t size) {
 }
 
 void TerminalFrontEnd::deliverKeys() {
-    std::vector<KeyEvent> events = decoder_.takeEvents();
+    std::vector<KeyEvent> events;
+    for (const KeyEvent& event : decoder_.takeEvents()) prefix_.filter(event, events);
     encoder_.setNumLock(numLock_);
     for (const KeyEvent& event : events) {
         std::vector<uint8_t> codes;

@@ -5,8 +5,9 @@
 // Two threads of its own, both running while the front end owns the terminal:
 //   refresh   about 60 times a second: holds the CPU just long enough to copy the text page
 //             and the cursor, then draws what changed (one write per frame);
-//   input     reads the terminal, decodes its bytes into keys and queues their scan codes at
-//             the keyboard controller (which takes them from any thread), a stroke at a time.
+//   input     reads the terminal, decodes its bytes into keys (with the Ctrl+G prefix for the
+//             keys the desktop keeps, key_prefix.h) and queues their scan codes at the keyboard
+//             controller (which takes them from any thread), a stroke at a time.
 // The program itself runs on its own thread (or with the live clock's machine thread); the
 // front end never runs DOS code.
 //
@@ -18,6 +19,7 @@
 #include "platform/host/terminal/code_page.h"
 #include "platform/host/terminal/key_decoder.h"
 #include "platform/host/terminal/key_feed.h"
+#include "platform/host/terminal/key_prefix.h"
 #include "platform/host/terminal/scan_code_encoder.h"
 #include "platform/host/terminal/screen_renderer.h"
 #include "platform/host/terminal/terminal_profile.h"
@@ -43,6 +45,9 @@ struct FrontEndConfig {
     bool kittyKeyboard = true;  // use the kitty keyboard protocol where the terminal has it
     int inputFd = STDIN_FILENO;
     int outputFd = STDOUT_FILENO;
+    // The program's line on how to quit, shown with the notice on a terminal too small for
+    // its page (the keys go on working meanwhile).
+    std::string sizeNoticeHint = {};
 };
 
 struct StartResult {
@@ -111,6 +116,7 @@ private:
     ScreenRenderer renderer_;  // refresh thread
     std::atomic<bool> redrawAll_{false};
     KeyDecoder decoder_;       // input thread
+    KeyPrefix prefix_;         // input thread
     ScanCodeEncoder encoder_;  // input thread
     KeyFeed feed_;             // input thread
     std::atomic<bool> numLock_{false};

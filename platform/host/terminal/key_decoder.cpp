@@ -14,6 +14,10 @@ constexpr uint8_t Csi8Bit = 0x9B;
 constexpr uint8_t Ss38Bit = 0x8F;
 // Longer than any key sequence: what gets this long without an end is noise, and dropped.
 constexpr size_t MaxSequence = 64;
+// The kitty protocol's numbers for the keys without a character start here.
+constexpr int FirstFunctionalKey = 0xE000;
+// The kitty protocol's ISO level 3 shift: AltGr on the national layouts.
+constexpr int IsoLevel3Shift = 57453;
 
 // The fields of a CSI parameter string: separated by ';', each with sub-fields after ':'.
 // A missing number reads as -1.
@@ -92,7 +96,7 @@ bool KeyDecoder::takeDeviceAttributesReply() {
 }
 
 void KeyDecoder::emit(pc::PcKey key, uint8_t modifiers, KeyAction action, KeypadUse keypad) {
-    events_.push_back({key, uint8_t(modifiers & ModifierBits), action, keypad});
+    events_.push_back({key, uint8_t(modifiers & KeyModifierBits), action, keypad});
 }
 
 bool KeyDecoder::emitByAltKeypad(char32_t c) {
@@ -159,7 +163,11 @@ size_t KeyDecoder::decodeUnit(std::string_view s, bool final) {
 size_t KeyDecoder::decodeCharacter(std::string_view s, bool final, uint8_t modifiers) {
     uint8_t b = uint8_t(s[0]);
     if (b < 0x80) {
-        std::optional<SequenceKey> key = b < 0x20 || b == 0x7F ? controlByteKey(b) : characterKey(b);
+        std::optional<SequenceKey> key;
+        if (b < 0x20 || b == 0x7F)
+            key = controlByteKey(b);
+        else
+            key = modifiers & (CtrlBit | AltBit) ? characterKey(b) : typedCharacterKey(b);
         if (key) emit(key->key, modifiers | key->modifiers, KeyAction::Stroke, key->keypad);
         return 1;
     }
@@ -174,7 +182,10 @@ size_t KeyDecoder::decodeCharacter(std::string_view s, bool final, uint8_t modif
         // A character beyond ASCII: no key of the US layout types it.
         char32_t c = b & (0x7F >> length);
         for (size_t i = 1; i < length; ++i) c = c << 6 | (uint8_t(s[i]) & 0x3F);
-        emitByAltKeypad(c);
+        if (auto key = nationalCharacterKey(c))
+            emit(key->key, modifiers | key->modifiers, KeyAction::Stroke);
+        else
+            emitByAltKeypad(c);
         return length;
     }
     // The eighth bit set on a byte that is no UTF-8: Alt with the seven-bit character.
@@ -212,7 +223,7 @@ KeyDecoder::Parse KeyDecoder::parseSs3(std::string_view s, size_t start, uint8_t
     while (i < s.size() && ((s[i] >= '0' && s[i] <= '9') || s[i] == ';')) ++i;
     if (i >= s.size()) return {Outcome::Incomplete};
     char final = s[i];
-    std::optional<SequenceKey> key = final >= 0x20 && final <= 0x7E ? ss3Key(final) : std::nullopt;
+    std::optional<SequenceKey> key = final >= 0x20 && final <= 0x7E ? ss3Key(profile_, final) : std::nullopt;
     if (!key) return {Outcome::NotSequence};
     Fields f = splitFields(s.substr(start, i - start));
     int parameter = f.numbers.size() > 1 ? f.at(1) : f.at(0);
@@ -254,16 +265,18 @@ void KeyDecoder::csiSequence(std::string_view parameters, char final, uint8_t mo
         break;
     case 'u': {
         // CSI key : shifted key : base layout key ; modifiers : event ; text u. The base
-        // layout key names the physical key whatever layout the user has; a key whose own
-        // character is beyond ASCII types that character (shifted with Shift) if the code page
-        // has it.
+        // layout key names the physical key whatever layout the user has. Without Ctrl or Alt,
+        // some keys type their character instead (typeCharacter).
         int own = f.at(0, 0), shifted = f.at(0, 1);
-        if (own >= 0x80 && own < 0xE000 && (modifiers & ~ShiftBit) == 0) {
+        if (own == IsoLevel3Shift) {
+            // AltGr: it changes the characters the layout gives, and is no key of the PC's here.
+            level3Held_ = action != KeyAction::Release;
+            return;
+        }
+        bool text = own >= 0x20 && own != 0x7F && own < FirstFunctionalKey;
+        if (text && (modifiers & (CtrlBit | AltBit)) == 0) {
             char32_t c = char32_t((modifiers & ShiftBit) && shifted > 0 ? shifted : own);
-            if (byteOf(codePage_, c)) {
-                if (action != KeyAction::Release) emitByAltKeypad(c);
-                return;
-            }
+            if (typeCharacter(c, action)) return;
         }
         int number = f.at(0, 2) > 0 ? f.at(0, 2) : own;
         if (number > 0) key = kittyKey(uint32_t(number));
@@ -271,7 +284,28 @@ void KeyDecoder::csiSequence(std::string_view parameters, char final, uint8_t mo
     }
     default: key = csiLetterKey(final); break;
     }
+    // AltGr with a key that types no character is Alt, as the right Alt key is on a PC.
+    if (level3Held_) modifiers |= AltBit;
     if (key) emit(key->key, modifiers | key->modifiers, action, key->keypad);
+}
+
+bool KeyDecoder::typeCharacter(char32_t c, KeyAction action) {
+    // Typed as a whole stroke when the key goes down, as a terminal without the protocol sends
+    // it: the characters the programs need typed as a national layout types them ({ [ ] } and
+    // what the key beside 1 gives), the characters beyond ASCII that the code page has, and
+    // whatever AltGr makes. Any other key is the physical one (so the letters of a Cyrillic
+    // layout still play the tracker's piano), except that with AltGr a character the PC
+    // cannot have gives nothing.
+    std::optional<SequenceKey> key = nationalCharacterKey(c);
+    if (!key && level3Held_ && c < 0x80) key = characterKey(c);
+    bool byCode = !key && c >= 0x80 && byteOf(codePage_, c);
+    if (!key && !byCode) return level3Held_;
+    if (action == KeyAction::Release) return true;
+    if (key)
+        emit(key->key, key->modifiers, KeyAction::Stroke);
+    else
+        emitByAltKeypad(c);
+    return true;
 }
 
 }  // namespace host::terminal

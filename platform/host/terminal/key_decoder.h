@@ -9,6 +9,11 @@
 // A character that no key of the US layout types but the code page has (the Nordic letters of
 // code page 865, a box line pasted from elsewhere) is typed the way a PC user types it: Alt
 // held, its code on the keypad's digits, Alt released; the BIOS then stores that character.
+// The characters { [ ] } are typed as AltGr with 7, 8, 9 and 0, and the section sign, one half,
+// degree and not signs as the key beside 1, as the German and Nordic layouts have them
+// (typedCharacterKey). With the kitty protocol, the keys are taken by their physical place,
+// except that { [ ] } and the characters beyond ASCII are typed as characters, and so is what
+// a key gives with AltGr; AltGr with a key that gives no character is Alt.
 //
 // It is pure: bytes in, events out. An ESC on its own may be the Esc key or the start of a
 // sequence still on its way; the decoder holds such bytes back (pending()), and the caller,
@@ -65,10 +70,14 @@ private:
     void emit(pc::PcKey key, uint8_t modifiers, KeyAction action, KeypadUse keypad = KeypadUse::Either);
     // Types a character beyond ASCII through Alt and the keypad; false if the code page lacks it.
     bool emitByAltKeypad(char32_t c);
+    // A kitty key typing `c` without Ctrl or Alt: true when it goes as that character rather
+    // than as the physical key.
+    bool typeCharacter(char32_t c, KeyAction action);
 
     TerminalProfile profile_;
     CodePage codePage_;
     bool kittyEvents_ = false;
+    bool level3Held_ = false;  // the kitty protocol reported AltGr down
     std::string buffer_;
     std::vector<KeyEvent> events_;
     std::optional<int> kittyFlags_;

@@ -6,6 +6,7 @@ std::string describe(const KeyEvent& event) {
     std::string s;
     if (event.modifiers & CtrlBit) s += "Ctrl+";
     if (event.modifiers & AltBit) s += "Alt+";
+    if (event.modifiers & AltGrBit) s += "AltGr+";
     if (event.modifiers & ShiftBit) s += "Shift+";
     s += pc::keyName(event.key);
     switch (event.action) {

@@ -16,6 +16,10 @@ inline constexpr uint8_t ShiftBit = 0x01;
 inline constexpr uint8_t AltBit = 0x02;
 inline constexpr uint8_t CtrlBit = 0x04;
 inline constexpr uint8_t ModifierBits = ShiftBit | AltBit | CtrlBit;
+// AltGr, the right Alt key as a national layout uses it. No terminal reports it as a modifier;
+// the front end types the characters { [ ] } with it, as AltGr with 7, 8, 9 and 0.
+inline constexpr uint8_t AltGrBit = 0x08;
+inline constexpr uint8_t KeyModifierBits = ModifierBits | AltGrBit;
 
 enum class KeyAction : uint8_t {
     Stroke,   // pressed and released (all that a classic terminal tells)

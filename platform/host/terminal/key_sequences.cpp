@@ -87,6 +87,14 @@ constexpr LetterRow Ss3Letters[] = {
     {' ', {PcKey::Space}},       // keypad space
 };
 
+// The Linux console's application keypad, where the others have their F1-F4.
+constexpr LetterRow LinuxConsoleSs3Letters[] = {
+    {'P', {PcKey::NumLock}},
+    {'Q', {PcKey::KeypadDivide}},
+    {'R', {PcKey::KeypadMultiply}},
+    {'S', {PcKey::KeypadMinus}},
+};
+
 constexpr NumberRow TildeNumbers[] = {
     {1, {PcKey::Home}},  // VT220 Find
     {2, {PcKey::Insert}},
@@ -141,6 +149,19 @@ constexpr ByteRow ControlBytes[] = {
     {0x7F, {PcKey::Backspace}},
 };
 
+using CharacterRow = Row<char32_t>;
+
+constexpr CharacterRow NationalCharacters[] = {
+    {U'{', {PcKey::Digit7, AltGrBit}},
+    {U'[', {PcKey::Digit8, AltGrBit}},
+    {U']', {PcKey::Digit9, AltGrBit}},
+    {U'}', {PcKey::Digit0, AltGrBit}},
+    {U'\u00A7', {PcKey::Backquote}},  // section sign: Swedish, Finnish; Danish and Norwegian with Shift
+    {U'\u00BD', {PcKey::Backquote}},  // one half: Danish; Swedish with Shift
+    {U'\u00B0', {PcKey::Backquote}},  // degree sign: German with Shift
+    {U'\u00AC', {PcKey::Backquote}},  // not sign: British with Shift
+};
+
 constexpr KittyRow KittyKeys[] = {
     {27, {PcKey::Escape}},
     {13, {PcKey::Enter}},
@@ -187,7 +208,6 @@ constexpr KittyRow KittyKeys[] = {
     {57447, {PcKey::RightShift}},
     {57448, {PcKey::RightCtrl}},
     {57449, {PcKey::RightAlt}},
-    {57453, {PcKey::RightAlt}},  // ISO level 3 shift (AltGr)
 };
 
 }  // namespace
@@ -196,7 +216,9 @@ std::optional<SequenceKey> csiLetterKey(char final) {
     return find(CsiLetters, final);
 }
 
-std::optional<SequenceKey> ss3Key(char final) {
+std::optional<SequenceKey> ss3Key(const TerminalProfile& profile, char final) {
+    if (profile.linuxConsole)
+        if (auto key = find(LinuxConsoleSs3Letters, final)) return key;
     return find(Ss3Letters, final);
 }
 
@@ -224,6 +246,15 @@ std::optional<SequenceKey> characterKey(char32_t c) {
     auto key = pc::keyForCharacter(char(c));
     if (!key) return std::nullopt;
     return SequenceKey{key->key, key->shift ? ShiftBit : uint8_t(0)};
+}
+
+std::optional<SequenceKey> nationalCharacterKey(char32_t c) {
+    return find(NationalCharacters, c);
+}
+
+std::optional<SequenceKey> typedCharacterKey(char32_t c) {
+    if (auto key = nationalCharacterKey(c)) return key;
+    return characterKey(c);
 }
 
 std::optional<SequenceKey> kittyKey(uint32_t number) {

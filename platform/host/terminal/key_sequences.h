@@ -21,8 +21,10 @@ struct SequenceKey {
 
 // CSI [1;m] X: arrows, Home, End, keypad centre, F1-F4, back tab; rxvt's shifted arrows.
 std::optional<SequenceKey> csiLetterKey(char final);
-// SS3 X: the VT100 function and cursor keys, the application keypad, rxvt's Ctrl+arrows.
-std::optional<SequenceKey> ss3Key(char final);
+// SS3 X: the VT100 function and cursor keys, the application keypad, rxvt's Ctrl+arrows. The
+// Linux console's application keypad sends SS3 P Q R S for Num Lock and keypad / * - (its F1-F4
+// are CSI [ A..D).
+std::optional<SequenceKey> ss3Key(const TerminalProfile& profile, char final);
 // CSI n ~ (and rxvt's CSI n $, n ^, n @): the editing keys and F1-F12, and the F13-F20 that
 // terminals send for Shift+F1..F10 (numbered as on a VT220, or as on the Linux console).
 std::optional<SequenceKey> tildeKey(const TerminalProfile& profile, int number);
@@ -32,6 +34,14 @@ std::optional<SequenceKey> linuxConsoleKey(char final);
 std::optional<SequenceKey> controlByteKey(uint8_t byte);
 // A character: printable ASCII on the US layout.
 std::optional<SequenceKey> characterKey(char32_t c);
+// A character as typed (no Ctrl or Alt with it): the US layout's key, but typed as a national
+// keyboard layout types them where the programs need that: { [ ] } as AltGr with 7, 8, 9 and 0
+// (the tracker's tempo and add keys expect them so, as on the German and Nordic layouts), and
+// the characters that the European layouts have on the key beside 1 and no US key types
+// (section sign, one half, degree sign, not sign) as that key.
+std::optional<SequenceKey> typedCharacterKey(char32_t c);
+// Only those characters that are typed otherwise than on the US layout.
+std::optional<SequenceKey> nationalCharacterKey(char32_t c);
 // A key number of the kitty protocol (CSI number ... u): a character, or one of the numbers
 // it gives the keys that have no character.
 std::optional<SequenceKey> kittyKey(uint32_t number);

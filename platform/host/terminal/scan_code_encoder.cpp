@@ -45,15 +45,26 @@ void ScanCodeEncoder::release(PcKey key, std::vector<uint8_t>& out) {
 
 std::vector<PcKey> ScanCodeEncoder::matchModifiers(uint8_t wanted, bool releaseUnwanted, std::vector<uint8_t>& out) {
     std::vector<PcKey> pressed;
+    auto hold = [&](PcKey key) {
+        if (isDown(key)) return;
+        press(key, out);
+        pressed.push_back(key);
+    };
+    auto letGo = [&](PcKey key) {
+        if (releaseUnwanted && isDown(key)) release(key, out);
+    };
+    bool altGr = (wanted & AltGrBit) != 0;
     for (const ModifierKeys& m : Modifiers) {
-        bool held = isDown(m.left) || isDown(m.right);
-        if ((wanted & m.bit) && !held) {
-            press(m.left, out);
-            pressed.push_back(m.left);
-        } else if (!(wanted & m.bit) && held && releaseUnwanted) {
-            if (isDown(m.left)) release(m.left, out);
-            if (isDown(m.right)) release(m.right, out);
+        // With AltGr wanted, the right Alt key is AltGr and does not count as Alt.
+        bool rightIsThis = !(m.bit == AltBit && altGr);
+        bool held = isDown(m.left) || (rightIsThis && isDown(m.right));
+        if (wanted & m.bit) {
+            if (!held) hold(m.left);
+        } else {
+            letGo(m.left);
+            if (rightIsThis) letGo(m.right);
         }
+        if (m.bit == AltBit && altGr) hold(m.right);
     }
     return pressed;
 }

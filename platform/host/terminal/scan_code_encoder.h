@@ -6,6 +6,8 @@
 // modifier field (the window got the focus with Shift held) is pressed, and one whose release
 // got lost is released, before the key goes down.
 //
+// AltGr is the right Alt key: a stroke with AltGr holds it (and not the left Alt) around the key.
+//
 // Ctrl with Pause is Break, which the keyboard sends as E0 46 E0 C6 instead of Pause's codes.
 //
 // The keypad: on a PC, Num Lock decides whether a keypad key gives its digit or its cursor
@@ -35,7 +37,7 @@ public:
 private:
     void press(pc::PcKey key, std::vector<uint8_t>& out);
     void release(pc::PcKey key, std::vector<uint8_t>& out);
-    // Brings Shift, Ctrl and Alt to `wanted`; returns the modifier keys it pressed.
+    // Brings Shift, Ctrl, Alt and AltGr to `wanted`; returns the modifier keys it pressed.
     std::vector<pc::PcKey> matchModifiers(uint8_t wanted, bool releaseUnwanted, std::vector<uint8_t>& out);
     bool needsShiftForKeypad(const KeyEvent& event) const;
 

@@ -85,7 +85,7 @@ void ScreenRenderer::drawNotice(std::string& out, TerminalSize needed) {
     showCursor(out, false);
     out += "\x1b[0m\x1b[2J";
     attribute_ = -1;
-    for (const NoticeLine& line : placeSizeNotice(needed, size_)) {
+    for (const NoticeLine& line : placeSizeNotice(needed, size_, sizeNoticeHint_)) {
         column_ = row_ = -1;
         moveTo(out, line.column, line.row);
         out += line.text;

@@ -29,6 +29,8 @@ public:
 
     // The terminal's size (also its first report): the next frame draws everything anew.
     void setTerminalSize(TerminalSize size);
+    // The program's line on how to quit, for the notice shown on a terminal too small.
+    void setSizeNoticeHint(std::string hint) { sizeNoticeHint_ = std::move(hint); }
     TerminalSize terminalSize() const { return size_; }
     // The terminal's contents are unknown (after it was handed to another program): the next
     // frame draws everything anew.
@@ -60,6 +62,7 @@ private:
     int cursorVisible_ = -1;      // 0 hidden, 1 shown, -1 unknown
     CursorStyle cursorStyle_ = CursorStyle::Hidden;  // Hidden: not set yet
     TerminalSize resizeAsked_;    // the size last asked of the terminal
+    std::string sizeNoticeHint_;
 };
 
 }  // namespace host::terminal

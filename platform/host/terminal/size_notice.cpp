@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 namespace host::terminal {
 
@@ -41,23 +42,45 @@ void wrapInto(std::vector<std::string>& lines, const std::string& text, size_t w
 
 }  // namespace
 
-std::vector<std::string> sizeNoticeLines(TerminalSize needed, TerminalSize actual) {
+std::vector<std::string> sizeNoticeLines(TerminalSize needed, TerminalSize actual, const std::string& quitHint) {
     size_t width = size_t(std::max(actual.columns, 1));
+    size_t rows = size_t(std::max(actual.rows, 0));
+    // The parts in the order they are shown, each with its rank: the lower, the longer kept.
+    struct Part {
+        std::string text;
+        int rank;
+    };
+    const Part parts[] = {
+        {"The screen needs a terminal of " + sizeText(needed) + " characters.", 0},
+        {"This one is " + sizeText(actual) + ".", 2},
+        {"Please make the window larger.", 3},
+        {quitHint, 1},
+    };
+    std::vector<std::string> wrapped[std::size(parts)];
+    for (size_t i = 0; i < std::size(parts); ++i) wrapInto(wrapped[i], parts[i].text, width);
+    // Leave out the parts ranked last, one at a time, until the rest fits.
+    auto count = [&] {
+        size_t n = 0;
+        for (const auto& part : wrapped) n += part.size();
+        return n;
+    };
+    for (int rank = 3; rank > 0 && count() > rows; --rank)
+        for (size_t i = 0; i < std::size(parts); ++i)
+            if (parts[i].rank == rank) wrapped[i].clear();
     std::vector<std::string> lines;
-    wrapInto(lines, "The screen needs a terminal of " + sizeText(needed) + " characters.", width);
-    wrapInto(lines, "This one is " + sizeText(actual) + ".", width);
-    wrapInto(lines, "Please make the window larger.", width);
+    for (auto& part : wrapped)
+        for (auto& line : part) lines.push_back(std::move(line));
+    if (lines.size() > rows) lines.resize(rows);
     return lines;
 }
 
-std::vector<NoticeLine> placeSizeNotice(TerminalSize needed, TerminalSize actual) {
-    std::vector<std::string> lines = sizeNoticeLines(needed, actual);
-    int shown = std::min(int(lines.size()), std::max(actual.rows, 0));
-    int top = (actual.rows - shown) / 2;
+std::vector<NoticeLine> placeSizeNotice(TerminalSize needed, TerminalSize actual, const std::string& quitHint) {
+    std::vector<std::string> lines = sizeNoticeLines(needed, actual, quitHint);
+    int top = (actual.rows - int(lines.size())) / 2;
     std::vector<NoticeLine> placed;
-    for (int i = 0; i < shown; ++i) {
+    for (size_t i = 0; i < lines.size(); ++i) {
         int column = (actual.columns - int(lines[i].size())) / 2;
-        placed.push_back({top + i, std::max(column, 0), std::move(lines[i])});
+        placed.push_back({top + int(i), std::max(column, 0), std::move(lines[i])});
     }
     return placed;
 }

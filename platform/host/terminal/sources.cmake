@@ -8,6 +8,7 @@ list(APPEND HOST_SOURCES
   terminal/key_decoder.cpp
   terminal/key_event.cpp
   terminal/key_feed.cpp
+  terminal/key_prefix.cpp
   terminal/key_sequences.cpp
   terminal/scan_code_encoder.cpp
   terminal/screen_renderer.cpp

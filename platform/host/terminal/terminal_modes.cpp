@@ -26,6 +26,7 @@ std::string takeSequence(const TerminalProfile& profile, bool askForKitty) {
                     "\x1b[?7l"     // no auto-wrap
                     "\x1b="        // application keypad
                     "\x1b[?25l";   // cursor hidden
+    if (!profile.linuxConsole) s += XtermKeyModesSave + std::string(XtermKeyModesSet);
     // The Linux console would take CSI ? u for "restore the cursor"; it has no kitty protocol.
     if (askForKitty && !profile.linuxConsole) s += "\x1b[?u";
     s += "\x1b[c";
@@ -36,6 +37,7 @@ std::string giveBackSequence(const TerminalProfile& profile, bool kittyPushed) {
     // An ESC first ends whatever sequence a frame cut short was in the middle of.
     std::string s = "\x1b\\\x1b[?2026l";
     if (kittyPushed) s += KittyPop;
+    if (!profile.linuxConsole) s += XtermKeyModesRestore;
     s += "\x1b>"       // normal keypad
          "\x1b[?7h"    // auto-wrap
          "\x1b[0m";

@@ -9,9 +9,12 @@ quell_test(host_terminal_tests
     terminal/tests/front_end_test.cpp
     terminal/tests/key_decoder_test.cpp
     terminal/tests/key_feed_test.cpp
+    terminal/tests/key_prefix_test.cpp
     terminal/tests/scan_code_encoder_test.cpp
     terminal/tests/screen_renderer_test.cpp
+    terminal/tests/size_notice_test.cpp
     terminal/tests/terminal_demo_test.cpp
+    terminal/tests/terminal_keys_test.cpp
   DEPS host tmux_test_support)
 
 # The front end on a machine of its own, for people and for the tests in tmux.

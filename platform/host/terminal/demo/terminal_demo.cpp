@@ -172,7 +172,7 @@ int main(int argc, char** argv) {
     int shape = 0;
     showShape(machine, shape);
 
-    TerminalFrontEnd frontEnd(machine);
+    TerminalFrontEnd frontEnd(machine, {.sizeNoticeHint = "Esc ends the test."});
     host::terminal::StartResult started = frontEnd.start();
     if (!started.ok) {
         std::fprintf(stderr, "terminal-demo: %s\n", started.message.c_str());

@@ -95,7 +95,8 @@ TEST_F(FrontEndOnPty, TakesTheTerminalAndGivesItBack) {
     tcgetattr(slave_, &before);
     TerminalFrontEnd& frontEnd = start();
     std::string taken = readUntil("\x1b[c");
-    for (const char* mode : {"\x1b[?1049h", "\x1b[?7l", "\x1b=", "\x1b[?u", "\x1b[c"})
+    for (const char* mode : {"\x1b[?1049h", "\x1b[?7l", "\x1b=", "\x1b[?u", "\x1b[c", "\x1b[?1035;1036;1039s",
+                             "\x1b[?1035l", "\x1b[?1036;1039h"})
         EXPECT_NE(taken.find(mode), std::string::npos) << mode + 1;
     termios raw;
     tcgetattr(slave_, &raw);
@@ -110,6 +111,7 @@ TEST_F(FrontEndOnPty, TakesTheTerminalAndGivesItBack) {
     std::string given = readUntil("\x1b[?1049l").substr(at);
     size_t cursor = given.find("\x1b[?25h"), screen = given.find("\x1b[?1049l");
     EXPECT_NE(given.find("\x1b>"), std::string::npos) << "normal keypad";
+    EXPECT_NE(given.find("\x1b[?1035;1036;1039r"), std::string::npos) << "xterm's Alt and keypad modes restored";
     EXPECT_NE(given.find("\x1b[?7h"), std::string::npos) << "auto-wrap";
     EXPECT_NE(cursor, std::string::npos) << "cursor shown";
     EXPECT_NE(screen, std::string::npos) << "normal screen";

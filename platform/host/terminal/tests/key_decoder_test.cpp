@@ -28,7 +28,7 @@ KeyEvent press(PcKey k, uint8_t modifiers = 0, KeypadUse keypad = KeypadUse::Eit
 KeyEvent release(PcKey k, uint8_t modifiers = 0) { return key(k, modifiers, KeyAction::Release); }
 KeyEvent digit(PcKey k) { return key(k, 0, KeyAction::Stroke, KeypadUse::Digit); }
 
-constexpr uint8_t S = ShiftBit, C = CtrlBit, A = AltBit;
+constexpr uint8_t S = ShiftBit, C = CtrlBit, A = AltBit, G = AltGrBit;
 
 KeyDecoder decoderFor(Terminal t) {
     bool nordic = t == Terminal::Nordic || t == Terminal::KittyNordic;
@@ -97,8 +97,6 @@ TEST(KeyDecoder, CharactersByPositionOnTheUsLayout) {
         {"_", {key(PcKey::Minus, S)}},
         {"=", {key(PcKey::Equals)}},
         {"+", {key(PcKey::Equals, S)}},
-        {"[", {key(PcKey::LeftBracket)}},
-        {"}", {key(PcKey::RightBracket, S)}},
         {"\\", {key(PcKey::Backslash)}},
         {"|", {key(PcKey::Backslash, S)}},
         {";", {key(PcKey::Semicolon)}},
@@ -134,6 +132,83 @@ TEST(KeyDecoder, CharactersBeyondAsciiAreTypedWithAltAndTheKeypad) {
         {"\x1b[230:198:39;2u", altKeypad("146"), Terminal::KittyNordic},
         {"\x1b[248::59u", altKeypad("155"), Terminal::KittyNordic},
         {"\x1b[230::39;3u", {press(PcKey::Quote, AltBit)}, Terminal::KittyNordic},
+    });
+}
+
+TEST(KeyDecoder, BracesAndBracketsAreTypedAsAltGrWithTheDigitRow) {
+    const Terminal K = Terminal::Kitty;
+    runCases({
+        {"{", {key(PcKey::Digit7, G)}},
+        {"[", {key(PcKey::Digit8, G)}},
+        {"]", {key(PcKey::Digit9, G)}},
+        {"}", {key(PcKey::Digit0, G)}},
+        {"[", {key(PcKey::Digit8, G)}, Terminal::Linux},
+        // With Alt they are the keys of the US layout.
+        {"\x1b{", {key(PcKey::LeftBracket, A | S)}},
+        {"\x1b]", {key(PcKey::RightBracket, A)}},
+        // kitty, US layout: the [ key with its character (Shift: {), typed when it goes down.
+        {"\x1b[91u", {key(PcKey::Digit8, G)}, K},
+        {"\x1b[91;1:3u", {}, K},
+        {"\x1b[91;1:2u", {key(PcKey::Digit8, G)}, K},
+        {"\x1b[91:123;2u", {key(PcKey::Digit7, G)}, K},
+        {"\x1b[93:125;2u", {key(PcKey::Digit0, G)}, K},
+        {"\x1b[91;3u", {press(PcKey::LeftBracket, A)}, K},
+        {"\x1b[91;5u", {press(PcKey::LeftBracket, C)}, K},
+        // kitty, German layout: AltGr down, 7 (with { and the base key 7), AltGr up, 7 up.
+        {"\x1b[57453u\x1b[123::55u\x1b[57453;1:3u\x1b[123::55;1:3u", {key(PcKey::Digit7, G)}, K},
+        {"\x1b[57453u\x1b[91::56u\x1b[57453;1:3u\x1b[91::56;1:3u", {key(PcKey::Digit8, G)}, K},
+    });
+}
+
+TEST(KeyDecoder, WhatTheKeyBeside1GivesOnEuropeanLayoutsIsThatKey) {
+    const Terminal K = Terminal::Kitty;
+    runCases({
+        {"\xc2\xa7", {key(PcKey::Backquote)}},        // section sign
+        {"\xc2\xbd", {key(PcKey::Backquote)}},        // one half
+        {"\xc2\xb0", {key(PcKey::Backquote)}},        // degree sign
+        {"\xc2\xac", {key(PcKey::Backquote)}},        // not sign
+        {"\x1b\xc2\xa7", {key(PcKey::Backquote, A)}},
+        // kitty, Swedish: Shift with the key (section sign, one half shifted, base key `).
+        {"\x1b[57441u\x1b[167:189:96;2u\x1b[57441;2:3u\x1b[167::96;1:3u",
+         {press(PcKey::LeftShift), key(PcKey::Backquote), release(PcKey::LeftShift, S)}, K},
+        // kitty, Norwegian: | on that key goes by the base key.
+        {"\x1b[124::96u\x1b[124::96;1:3u", {press(PcKey::Backquote), release(PcKey::Backquote)}, K},
+    });
+}
+
+TEST(KeyDecoder, KittyAltGrTypesItsCharactersAndIsAltWithOtherKeys) {
+    const Terminal K = Terminal::Kitty;
+    auto withAltGr = [](const std::string& key) { return "\x1b[57453u" + key + "\x1b[57453;1:3u"; };
+    runCases({
+        {withAltGr("\x1b[64::113u"), {key(PcKey::Digit2, S)}, K},     // German AltGr+Q: @
+        {withAltGr("\x1b[92::45u"), {key(PcKey::Backslash)}, K},      // AltGr+sharp s: backslash
+        {withAltGr("\x1b[124::60u"), {key(PcKey::Backslash, S)}, K},  // Swedish AltGr+<: |
+        {withAltGr("\x1b[230::97u"), altKeypad("145"), K},            // AltGr+A: ae
+        {withAltGr("\x1b[8364::101u"), {}, K},                        // the euro sign: no PC has it
+        {withAltGr("\x1b[P\x1b[1;1:3P"), {press(PcKey::F1, A), release(PcKey::F1, A)}, K},
+        {withAltGr("\x1b[13u"), {press(PcKey::Enter, A)}, K},
+        {"\x1b[57453u\x1b[57453;1:3u", {}, K},
+        // After AltGr the keys are their own again; a letter of another script plays the key.
+        {withAltGr("") + "\x1b[113u", {press(PcKey::Q)}, K},
+        {"\x1b[1089::99u", {press(PcKey::C)}, K},
+    });
+}
+
+TEST(KeyDecoder, LinuxConsoleApplicationKeypad) {
+    const Terminal L = Terminal::Linux;
+    runCases({
+        {"\x1bOP", {key(PcKey::NumLock)}, L},
+        {"\x1bOQ", {key(PcKey::KeypadDivide)}, L},
+        {"\x1bOR", {key(PcKey::KeypadMultiply)}, L},
+        {"\x1bOS", {key(PcKey::KeypadMinus)}, L},
+        {"\x1bOl", {key(PcKey::KeypadPlus)}, L},
+        {"\x1bOM", {key(PcKey::KeypadEnter)}, L},
+        {"\x1bOq", {digit(PcKey::Keypad1)}, L},
+        {"\x1bOn", {digit(PcKey::KeypadPeriod)}, L},
+        {"\x1b[[A", {key(PcKey::F1)}, L},
+        // Elsewhere SS3 P..S are F1-F4.
+        {"\x1bOQ", {key(PcKey::F2)}},
+        {"\x1bOS", {key(PcKey::F4)}},
     });
 }
 
@@ -461,7 +536,7 @@ TEST(KeyDecoder, EscapeWaitsForTheTimeoutButASequenceDoesNot) {
     EXPECT_EQ(show(d.takeEvents()), show({key(PcKey::Escape)}));
     // What comes after the timeout is typed on its own.
     d.feed("[A");
-    EXPECT_EQ(show(d.takeEvents()), show({key(PcKey::LeftBracket), key(PcKey::A, S)}));
+    EXPECT_EQ(show(d.takeEvents()), show({key(PcKey::Digit8, G), key(PcKey::A, S)}));
 
     // Complete keys before an unfinished sequence come out at once.
     d.feed("ab\x1b[");

@@ -10,7 +10,7 @@ namespace {
 
 using pc::PcKey;
 
-constexpr uint8_t S = ShiftBit, C = CtrlBit, A = AltBit;
+constexpr uint8_t S = ShiftBit, C = CtrlBit, A = AltBit, G = AltGrBit;
 
 std::string hex(const std::vector<uint8_t>& bytes) {
     std::string s;
@@ -94,6 +94,17 @@ TEST(ScanCodeEncoder, EventsBecomeSet1Codes) {
           {stroke(PcKey::Keypad5, A), "4C CC"},
           {release(PcKey::LeftAlt), "B8"}}},
         {"the keypad's operator keys", {{stroke(PcKey::KeypadPlus), "4E CE"}, {stroke(PcKey::KeypadDivide), "E0 35 E0 B5"}}},
+        {"AltGr: the right Alt around the key", {{stroke(PcKey::Digit7, G), "E0 38 08 88 E0 B8"}}},
+        {"AltGr while Shift is held keeps Shift",
+         {{press(PcKey::LeftShift, S), "2A"}, {stroke(PcKey::Digit7, G), "E0 38 08 88 E0 B8"}}},
+        {"AltGr while the left Alt is held: the right Alt as well",
+         {{press(PcKey::LeftAlt, A), "38"}, {stroke(PcKey::Digit8, G), "E0 38 09 89 E0 B8"}}},
+        {"AltGr while the right Alt is held as Alt: no second press",
+         {{press(PcKey::RightAlt, A), "E0 38"}, {stroke(PcKey::Digit9, G), "0A 8A"}}},
+        {"kitty: after AltGr the right Alt held as Alt is let go for a key without Alt",
+         {{press(PcKey::RightAlt, A), "E0 38"}, {press(PcKey::Z), "E0 B8 2C"}}},
+        {"kitty: Alt wanted while the right Alt is held: it is the Alt",
+         {{press(PcKey::RightAlt, A), "E0 38"}, {press(PcKey::A, A), "1E"}}},
     };
     for (const Case& c : cases) {
         ScanCodeEncoder encoder;

@@ -84,24 +84,16 @@ TEST_F(TerminalDemo, DrawsBoxLinesBlocksAndColours) {
         EXPECT_NE(attributes.find(colour), std::string::npos) << colour + 1;
 }
 
-TEST_F(TerminalDemo, KeysReachTheBiosBuffer) {
-    TmuxSession tmux(80, 50, Demo + " --rows 50");
-    ASSERT_TRUE(tmux.started());
-    ASSERT_TRUE(tmux.waitForText(Title));
-    struct Key {
-        const char* name;  // as tmux send-keys names it
-        const char* bios;  // ASCII and scan code in the buffer
-    };
-    const Key keys[] = {
-        {"a", "61 1E"},     {"A", "41 1E"},      {"C-a", "01 1E"},   {"M-x", "00 2D"},   {"M-1", "00 78"},
-        {"Space", "20 39"}, {"Enter", "0D 1C"},  {"Tab", "09 0F"},   {"BTab", "00 0F"},  {"BSpace", "08 0E"},
-        {"F1", "00 3B"},    {"F10", "00 44"},    {"F12", "00 86"},   {"S-F5", "00 58"},  {"C-F5", "00 62"},
-        {"M-F1", "00 68"},  {"Up", "E0 48"},     {"Left", "E0 4B"},  {"Home", "E0 47"},  {"End", "E0 4F"},
-        {"PPage", "E0 49"}, {"NPage", "E0 51"},  {"IC", "E0 52"},    {"DC", "E0 53"},    {"KP1", "31 4F"},
-        {"KP*", "2A 37"},   {"KPEnter", "0D E0"}, {"\xC3\xA6", "91 00"},  // ae, typed by its code
-    };
-    std::string names;
-    for (const Key& k : keys) names += std::string(k.name) + " ";
+struct Key {
+    const char* name;  // as tmux send-keys names it
+    const char* bios;  // ASCII and scan code in the buffer
+};
+
+// Sends the keys in one send-keys and waits until the demo's list shows their BIOS codes.
+template <size_t N>
+void expectKeysInTheBuffer(TmuxSession& tmux, const Key (&keys)[N], const std::string& sendKeysOptions = "") {
+    std::string names = sendKeysOptions;
+    for (const Key& k : keys) names += " " + std::string(k.name);
     tmux.sendKeys(names);
     // The list shows the newest key first.
     std::string expected;
@@ -123,6 +115,39 @@ TEST_F(TerminalDemo, KeysReachTheBiosBuffer) {
         },
         screen);
     EXPECT_NE(seen.find(expected), std::string::npos) << "keys seen: " << seen << "\nwanted: " << expected;
+}
+
+TEST_F(TerminalDemo, KeysReachTheBiosBuffer) {
+    TmuxSession tmux(80, 50, Demo + " --rows 50");
+    ASSERT_TRUE(tmux.started());
+    ASSERT_TRUE(tmux.waitForText(Title));
+    const Key keys[] = {
+        {"a", "61 1E"},     {"A", "41 1E"},      {"C-a", "01 1E"},   {"M-x", "00 2D"},   {"M-1", "00 78"},
+        {"Space", "20 39"}, {"Enter", "0D 1C"},  {"Tab", "09 0F"},   {"BTab", "00 0F"},  {"BSpace", "08 0E"},
+        {"F1", "00 3B"},    {"F10", "00 44"},    {"F12", "00 86"},   {"S-F5", "00 58"},  {"C-F5", "00 62"},
+        {"M-F1", "00 68"},  {"Up", "E0 48"},     {"Left", "E0 4B"},  {"Home", "E0 47"},  {"End", "E0 4F"},
+        {"PPage", "E0 49"}, {"NPage", "E0 51"},  {"IC", "E0 52"},    {"DC", "E0 53"},    {"KP1", "31 4F"},
+        {"KP*", "2A 37"},   {"KPEnter", "0D E0"}, {"\xC3\xA6", "91 00"},  // ae, typed by its code
+    };
+    expectKeysInTheBuffer(tmux, keys);
+}
+
+TEST_F(TerminalDemo, TrackerKeysReachTheBiosBuffer) {
+    TmuxSession tmux(80, 50, Demo + " --rows 50");
+    ASSERT_TRUE(tmux.started());
+    ASSERT_TRUE(tmux.waitForText(Title));
+    // { [ ] } with the scan codes of 7 8 9 0 (as AltGr gives them), the key beside 1 (by hex:
+    // tmux reads a brace as a command block).
+    const Key characters[] = {
+        {"7b", "7B 08"}, {"5b", "5B 09"}, {"5d", "5D 0A"}, {"7d", "7D 0B"}, {"60", "60 29"},
+    };
+    expectKeysInTheBuffer(tmux, characters, "-H");
+    // The keypad's operators; Ctrl+G for Alt+F1, Alt+F11, Shift+F5 and Shift+F8.
+    const Key keys[] = {
+        {"KP+", "2B 4E"}, {"KP-", "2D 4A"}, {"KP/", "2F E0"},  {"M-F11", "00 8B"}, {"C-g C-g 1", "00 68"},
+        {"C-g C-g -", "00 8B"}, {"C-g s 5", "00 58"}, {"C-g s 8", "00 5B"}, {"C-g a h", "00 23"},
+    };
+    expectKeysInTheBuffer(tmux, keys);
 }
 
 TEST_F(TerminalDemo, TerminalIsRestoredAfterANormalExit) {
@@ -194,11 +219,24 @@ TEST_F(TerminalDemo, TooSmallTerminalShowsANoticeUntilItGrows) {
     ASSERT_TRUE(tmux.waitForText("80 x 50")) << tmux.capture();
     std::string screen = tmux.capture();
     EXPECT_NE(screen.find("80 x 24"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("Esc ends the test."), std::string::npos) << screen;
     EXPECT_EQ(screen.find(Title), std::string::npos) << screen;
     tmux.resize(80, 50);
     EXPECT_TRUE(tmux.waitForText(Title)) << tmux.capture();
     screen = tmux.capture();
     EXPECT_EQ(screen.find("80 x 24"), std::string::npos) << screen;
+}
+
+TEST_F(TerminalDemo, KeysWorkWhileTheNoticeIsShown) {
+    // The notice follows the mode: F3 switches to 80 x 50, too tall for this terminal; then Esc
+    // ends the program, unseen.
+    TmuxSession tmux(80, 30, demoThenReport(""));
+    ASSERT_TRUE(tmux.started());
+    ASSERT_TRUE(tmux.waitForText(Title)) << tmux.capture();
+    tmux.sendKeys("F3");
+    ASSERT_TRUE(tmux.waitForText("80 x 50")) << tmux.capture();
+    tmux.sendKeys("Escape");
+    expectRestored(tmux, "exit=0");
 }
 
 TEST_F(TerminalDemo, CommandInterpreterGetsTheTerminalInItsNormalState) {
