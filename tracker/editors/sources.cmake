@@ -1,1 +1,7 @@
 # The editors sources of the tracker library.
+list(APPEND TRACKER_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/exit_keys.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pattern_editing.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/editor_sound.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pattern_commands.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pattern_editor.cpp)
