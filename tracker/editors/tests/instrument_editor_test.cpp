@@ -224,10 +224,12 @@ TEST_F(InstrumentEditorTest, TheCKeyCopiesTheRecordAndThenEntersItsDigit) {
 }
 
 // --- The editor's loop ---
+// The scripts start well after the new song's start-up, so that each check finds the editor
+// waiting for its next key.
 
 TEST_F(InstrumentEditorTest, TypedDigitsReachTheSongAndThePanelUntilAnExitKey) {
-    typeTextAt(10, "3f");
-    typeAt(30, PcKey::F2);
+    typeTextAt(100, "3f");
+    typeAt(300, PcKey::F2);
     int key = 0;
     inSong(SongMode::Melodic, [&] {
         editor.instrumentRow = 2;
@@ -261,8 +263,8 @@ TEST_F(InstrumentEditorTest, ExitKeysEndTheEditorAndOtherKeysDoNot) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         nextCase();
-        typeAt(10, PcKey::N);  // N alone is neither a command nor a digit
-        typeAt(20, c.key, c.modifiers);
+        typeAt(100, PcKey::N);  // N alone is neither a command nor a digit
+        typeAt(200, c.key, c.modifiers);
         int key = 0;
         inSong(SongMode::Melodic, [&] { key = runInstrumentEditor(); });
         EXPECT_EQ(key, c.scan);
@@ -271,13 +273,13 @@ TEST_F(InstrumentEditorTest, ExitKeysEndTheEditorAndOtherKeysDoNot) {
 }
 
 TEST_F(InstrumentEditorTest, TheDetailedEditorRunsBesideAStarAndItsEditsMarkNothing) {
-    typeAt(10, PcKey::I);
-    typeAt(20, PcKey::Down);
-    typeAt(30, PcKey::N);
+    typeAt(100, PcKey::I);
+    typeAt(200, PcKey::Down);
+    typeAt(300, PcKey::N);
     bool starShown = false;
-    checkAt(40, [&] { starShown = characterAt(57, 33) == '*' && attributeAt(57, 33) == 0x2E; });
-    typeAt(50, PcKey::I, {.alt = true});
-    typeAt(60, PcKey::F2);
+    checkAt(400, [&] { starShown = characterAt(57, 33) == '*' && attributeAt(57, 33) == 0x2E; });
+    typeAt(500, PcKey::I, {.alt = true});
+    typeAt(600, PcKey::F2);
     int key = 0;
     inSong(SongMode::Melodic, [&] {
         record(InstrumentKind::Melodic, 0)[8] = 0x3E;
@@ -296,8 +298,8 @@ TEST_F(InstrumentEditorTest, TheDetailedEditorRunsBesideAStarAndItsEditsMarkNoth
 }
 
 TEST_F(InstrumentEditorTest, AnExitKeyInTheDetailedEditorEndsTheInstrumentEditor) {
-    typeAt(10, PcKey::I);
-    typeAt(20, PcKey::F7);
+    typeAt(100, PcKey::I);
+    typeAt(200, PcKey::F7);
     int key = 0;
     inSong(SongMode::Percussive, [&] {
         editor.cursorTrack = 8;
@@ -309,11 +311,11 @@ TEST_F(InstrumentEditorTest, AnExitKeyInTheDetailedEditorEndsTheInstrumentEditor
 }
 
 TEST_F(InstrumentEditorTest, IOnTheFinetuneRowDoesNothing) {
-    typeAt(10, PcKey::I);
+    typeAt(100, PcKey::I);
     bool starShown = true;
-    checkAt(20, [&] { starShown = characterAt(57, 36) == '*'; });
-    typeAt(30, PcKey::Digit5);  // a digit for the instrument editor, not for a details box
-    typeAt(40, PcKey::F2);
+    checkAt(200, [&] { starShown = characterAt(57, 36) == '*'; });
+    typeAt(300, PcKey::Digit5);  // a digit for the instrument editor, not for a details box
+    typeAt(400, PcKey::F2);
     inSong(SongMode::Melodic, [&] {
         editor.instrumentRow = 11;
         editor.instrumentDigit = 1;
@@ -326,11 +328,11 @@ TEST_F(InstrumentEditorTest, IOnTheFinetuneRowDoesNothing) {
 // Typing brings the instrument into use, so the engine finds it and programs its bytes into
 // the voice when the track takes it (the pattern editor's sound, effect 9, the song's start).
 TEST_F(InstrumentEditorTest, AnEditedInstrumentIsWhatTheVoiceGetsProgrammed) {
-    typeTextAt(10, "2132");
-    typeAt(20, PcKey::Down);
-    typeAt(21, PcKey::Down);
-    typeTextAt(30, "f4");
-    typeAt(40, PcKey::F2);
+    typeTextAt(100, "2132");
+    typeAt(200, PcKey::Down);
+    typeAt(210, PcKey::Down);
+    typeTextAt(300, "f4");
+    typeAt(400, PcKey::F2);
     inSong(SongMode::Melodic, [&] {
         editor.selectedInstrument[0] = 3;
         runInstrumentEditor();
