@@ -41,9 +41,13 @@ int runPatternEditor() {
         console::moveCursor(x, CursorRow);
         setTextPosition(x, CursorRow);
 
-        // Without a machine no key can ever come (0: no key for the main loop).
-        while (!console::keyAvailable())
+        // Idle until a key comes: the program waits for key input, as at the BIOS's own key
+        // service, taking interrupts meanwhile. Without a machine no key can ever come (0: no
+        // key for the main loop).
+        while (!console::keyAvailable()) {
             if (!pc::hasMachine()) return 0;
+            pc::waitPoint(pc::WaitReason::KeyInput);
+        }
         uint8_t ascii = 0;
         uint8_t scan = 0;
         readKey(ascii, scan);

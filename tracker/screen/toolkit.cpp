@@ -306,4 +306,9 @@ void readKey(uint8_t& ascii, uint8_t& scan) {
     if (ascii >= '0' && ascii <= '9' && scan >= KeypadFirstScan && scan <= KeypadLastScan) scan = 0;
 }
 
+void waitForKey() {
+    // A wait for key input, as a DOS program's idle loop is: a scripted test may end there.
+    while (pc::hasMachine() && !console::keyAvailable()) pc::waitPoint(pc::WaitReason::KeyInput);
+}
+
 }  // namespace tracker

@@ -65,5 +65,8 @@ int editLine(uint8_t attribute, char* text, int maxLength);
 // One key from the BIOS keyboard buffer: keypad Enter reported as scan 0x1C, keypad digits
 // with scan 0. On an empty buffer the outputs are left as they were.
 void readKey(uint8_t& ascii, uint8_t& scan);
+// Waits until a key is in the BIOS keyboard buffer, taking interrupts meanwhile; the key stays
+// there for readKey. (Returns at once when there is no keyboard at all.)
+void waitForKey();
 
 }  // namespace tracker

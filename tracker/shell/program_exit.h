@@ -12,12 +12,14 @@ enum ExitCode : int {
     NotFoundExit = 4,
     OutOfMemoryExit = 11,
     NoFmCardExit = 13,
+    NameTooLongExit = 101,  // the command line's song name does not fit the name storage
 };
 
 // The message of a code; null for codes without one.
 const char* exitMessage(int code);
 
-// Fatal ends (11, 13) leave the process with exit code 1, the others with 0.
+// The usage text and a confirmed quit leave the process with exit code 0; every end with a
+// message (a fatal one: 11, 13, 101) with 1.
 [[noreturn]] void exitProgram(int code);
 
 // The message of the last fatal end, kept for the host to repeat on its standard error once the

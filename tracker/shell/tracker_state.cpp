@@ -23,7 +23,7 @@ void release(void* block) {
 
 }  // namespace
 
-void resetTrackerState() {
+void releaseBuffers() {
     release(buffers.windowSave);
     for (uint8_t* block : buffers.patternBlocks) release(block);
     release(buffers.patternClipboard);
@@ -31,6 +31,15 @@ void resetTrackerState() {
     for (void* bank : buffers.instrumentBanks) release(bank);
     release(buffers.instrumentClipboard);
     release(buffers.fileWork);
+    const pc::InterruptHandler savedUserTick = buffers.savedUserTick;
+    const bool userTickInstalled = buffers.userTickInstalled;
+    buffers = TrackerBuffers{};
+    buffers.savedUserTick = savedUserTick;
+    buffers.userTickInstalled = userTickInstalled;
+}
+
+void resetTrackerState() {
+    releaseBuffers();
     buffers = TrackerBuffers{};
     editor = EditorState{};
     // The Song shares the buffers just freed: it forgets them, freeing only its text.
@@ -42,6 +51,10 @@ void resetTrackerState() {
     engine.clockInstalled = false;
     engine.playing = false;
     engine.running = true;
+    engine.masterVolume = FullVolume;
+    engine.savedMasterVolume = NoSavedVolume;
+    engine.cancelMasterFade();
+    engine.trackEnabled.fill(1);
 }
 
 }  // namespace tracker

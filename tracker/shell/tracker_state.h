@@ -119,5 +119,7 @@ inline uint8_t* patternBlock(int pattern) { return headerCopy.patterns[static_ca
 // Puts every record above into the state of a program that has just started and frees the
 // buffers, so that a second run in one process (a test's) starts like the first.
 void resetTrackerState();
+// Frees the buffers alone (the hooks and the rest of the state stay).
+void releaseBuffers();
 
 }  // namespace tracker

@@ -22,6 +22,7 @@ TrackerTest::~TrackerTest() {
 pc::ScriptedEnd TrackerTest::runOnScreen(const std::function<void()>& body) {
     return runFunction([&] {
         bios::setTextMode(bios::TextMode::Text80x50);
+        tracker::releaseBuffers();
         tracker::song.copyFieldsTo(tracker::headerCopy);
         const bool allocated = tracker::allocateBuffers();
         EXPECT_TRUE(allocated) << "the tracker's buffers";
@@ -37,6 +38,12 @@ pc::ScriptedEnd TrackerTest::runInNewSong(SongMode mode, const std::function<voi
         tracker::newSong(true);
         body();
     });
+}
+
+void TrackerTest::rebuildMachine(bool withCard) {
+    tracker::resetTrackerState();
+    tracker::resetToolkit();
+    ScriptedProgram::rebuildMachine(withCard);
 }
 
 uint8_t* TrackerTest::patternBlock(int pattern) const {

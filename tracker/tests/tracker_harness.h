@@ -31,11 +31,15 @@ protected:
 
     // Runs `body` on the 80 x 50 screen (cleared to the mode's grey on black) with the
     // tracker's buffers allocated and attached to headerCopy and written into the Song, as
-    // start-up leaves them before the song-type prompt.
+    // start-up leaves them before the song-type prompt. A second run on the same machine goes
+    // on from the state the first left (with buffers allocated afresh).
     pc::ScriptedEnd runOnScreen(const std::function<void()>& body);
     // As runOnScreen, with a new song of `mode` made first (newSong with the instruments
     // cleared): the engine's clock hooked and idle, every pattern empty.
     pc::ScriptedEnd runInNewSong(SongMode mode, const std::function<void()>& body);
+
+    // A new machine with an empty script, and the tracker's state as a program finds it.
+    void rebuildMachine(bool withCard = true);
 
     // The unpacked pattern block `pattern` (valid once a run has allocated the buffers).
     uint8_t* patternBlock(int pattern) const;

@@ -1,0 +1,5 @@
+# pattern-editor-bench: key to screen update in the pattern editor, on a scripted machine.
+# Included by the editors' tests folder, since it runs the editor as their harness does.
+quell_program(pattern-editor-bench
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/pattern_editor_bench.cpp
+  DEPS tracker program_test_support)

@@ -1,0 +1,16 @@
+// quell on the host: the tracker as a DOS program on the emulated PC, with the terminal as its
+// 80 x 50 screen and keyboard and the sound device as its FM card's output.
+
+#include "platform/host/launcher.h"
+#include "tracker/shell/program_exit.h"
+#include "tracker/shell/quell.h"
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    const int code = host::runDosProgram(quellMain, argc, argv, {.programName = "quell"});
+    // The tracker's screen is gone with the terminal's full-screen mode: a fatal message is said
+    // again where it stays visible.
+    if (const char* message = tracker::fatalExitMessage()) std::fprintf(stderr, "quell: %s\n", message);
+    return code;
+}
