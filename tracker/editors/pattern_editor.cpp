@@ -24,15 +24,23 @@ constexpr int MelodicColumnOffsets[] = {0, 4, 5, 6};
 constexpr int PercussionColumnOffsets[] = {0, 1, 2, 3};
 
 int cursorScreenColumn() {
-    const int column = editor.cursorColumn <= LastColumn ? editor.cursorColumn : 0;
     const int* offsets = isPercussionTrack(editor, editor.cursorTrack) ? PercussionColumnOffsets : MelodicColumnOffsets;
-    return trackColumn(editor.cursorTrack) + offsets[column];
+    return trackColumn(editor.cursorTrack) + offsets[editor.cursorColumn];
+}
+
+// The cursor inside the pattern and its layout, whatever state the editor is entered with.
+void keepCursorInPattern() {
+    if (editor.cursorPattern >= MaxPatterns) editor.cursorPattern = 0;
+    if (editor.cursorLine > LastLine) editor.cursorLine = 0;
+    if (editor.cursorTrack >= editor.trackCount) editor.cursorTrack = 0;
+    if (editor.cursorColumn > LastColumn) editor.cursorColumn = 0;
 }
 
 }  // namespace
 
 int runPatternEditor() {
     editor.activeEditor = PatternEditor;
+    keepCursorInPattern();
     drawSidePanel();
     for (;;) {
         drawPatternView(editor.cursorPattern, editor.cursorLine);
