@@ -199,8 +199,10 @@ void markInstrumentChanged() {
     editor.songSaved = 0;
     editor.instrumentsSaved = 0;
     const auto kind = static_cast<size_t>(kindIndex(currentInstrumentKind()));
-    const uint8_t selected = editor.selectedInstrument[kind];
-    if (selected >= headerCopy.instrumentCounts[kind]) headerCopy.instrumentCounts[kind] = static_cast<uint8_t>(selected + 1);
+    const int selected = editor.selectedInstrument[kind];
+    // A count is 8-bit: 255 instruments at most.
+    if (selected >= headerCopy.instrumentCounts[kind] && selected < MaxInstruments)
+        headerCopy.instrumentCounts[kind] = static_cast<uint8_t>(selected + 1);
 }
 
 }  // namespace tracker
