@@ -40,6 +40,9 @@ int editDetails(uint8_t* record, int byteIndex) {
 
 int runInstrumentEditor() {
     editor.activeEditor = InstrumentEditor;
+    // The cursor inside the panel, whatever state the editor is entered with.
+    if (editor.instrumentRow > FinetuneRow) editor.instrumentRow = 0;
+    if (editor.instrumentDigit > 1) editor.instrumentDigit = 0;
     for (;;) {
         song.copyFieldsTo(headerCopy);
         drawInstrumentPanel();
