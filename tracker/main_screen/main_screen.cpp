@@ -2,6 +2,8 @@
 
 #include "platform/console/keys.h"
 #include "platform/console/output.h"
+#include "tracker/editors/instrument_details.h"
+#include "tracker/editors/instrument_editor.h"
 #include "tracker/main_screen/drawing_rule.h"
 #include "tracker/screen/toolkit.h"
 #include "tracker/shell/tracker_state.h"
@@ -82,6 +84,7 @@ void drawFullScreen() {
     drawInstrumentPanel();
     drawDetailsBox();
     drawSidePanel();
+    showInstrumentDetails(currentInstrumentRecord());
     drawPatternView(editor.cursorPattern, editor.cursorLine);
     showSongName();
     editor.drawWhileKeysPending = 1;

@@ -1,5 +1,7 @@
 #include "tracker/shell/global_keys.h"
 
+#include "tracker/editors/instrument_editor.h"
+#include "tracker/editors/order_editor.h"
 #include "tracker/editors/pattern_editor.h"
 #include "tracker/play/play_control.h"
 #include "tracker/shell/program_exit.h"
@@ -37,11 +39,11 @@ constexpr GlobalKey GlobalKeys[] = {
     {0x32, nullptr},                // Alt+M: the menu
     {0x3B, nullptr},                // F1: help
     {0x3C, &runPatternEditor},      // F2: pattern editor
-    {0x3D, nullptr},                // F3: instrument editor
+    {0x3D, &runInstrumentEditor},   // F3: instrument editor
     {0x3E, [] () -> int { exitProgram(QuitExit); }},  // F4: quit (until the quit confirmation)
     {0x3F, nullptr},                // F5: play the song from order 0
     {0x40, nullptr},                // F6: play the pattern
-    {0x41, nullptr},                // F7: order editor
+    {0x41, &runOrderEditor},        // F7: order editor
     {0x42, nullptr},                // F8: stop at the playing position
     {0x43, nullptr},                // F9: load a song
     {0x44, nullptr},                // F10: save the song
@@ -60,12 +62,12 @@ constexpr GlobalKey GlobalKeys[] = {
     {0x8B, &toggle<10>},            // Alt+F11: track 10
 };
 
-// The editors by activeEditor; one not there yet gives way to the pattern editor.
+// The editors by activeEditor; any other number gives way to the pattern editor.
 constexpr Command Editors[] = {
-    nullptr,            // (none)
-    &runPatternEditor,  // PatternEditor
-    nullptr,            // InstrumentEditor
-    nullptr,            // OrderEditor
+    nullptr,               // (none)
+    &runPatternEditor,     // PatternEditor
+    &runInstrumentEditor,  // InstrumentEditor
+    &runOrderEditor,       // OrderEditor
 };
 
 }  // namespace
