@@ -8,7 +8,8 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
-    const int code = host::runDosProgram(quellMain, argc, argv, {.programName = "quell", .sizeNoticeHint = "F4, then Y, quits."});
+    const int code = host::runDosProgram(quellMain, argc, argv,
+                                         {.programName = "quell", .sizeNoticeHint = "F4, then Y, quits."});
     // The tracker's screen is gone with the terminal's full-screen mode: a fatal message is said
     // again where it stays visible.
     if (const char* message = tracker::fatalExitMessage()) std::fprintf(stderr, "quell: %s\n", message);
