@@ -1,6 +1,6 @@
 #include "tracker/main_screen/main_screen.h"
 
-#include "platform/console/keys.h"
+#include "engine/keyboard/key_buffer.h"
 #include "platform/console/output.h"
 #include "tracker/editors/instrument_details.h"
 #include "tracker/editors/instrument_editor.h"
@@ -64,7 +64,9 @@ static_assert(sizeof(TitleLine) == ScreenColumns + 1, "the title is one full lin
 
 const char MainStatusLine[] = "F1=Help F2=Pattern F3=Ins F4=Quit F5=Play F7=Order F8=Stop F9=Load F10=Save";
 
-bool skipDrawingWhileKeysWait() { return editor.drawWhileKeysPending != 0 && console::keyAvailable(); }
+// The BIOS buffer is looked at directly: the console's key test is a wait point, which would
+// hold every redraw up until the next interrupt.
+bool skipDrawingWhileKeysWait() { return editor.drawWhileKeysPending != 0 && KeyBuffer::hasKey(); }
 
 void drawTitleLine() {
     setTextPosition(1, 1);
