@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,8 @@ struct GuardCase {
     std::vector<uint8_t> reachingBios;
     std::vector<GuardKey> pressed;
 };
+
+void PrintTo(const GuardCase& c, std::ostream* out) { *out << c.name; }
 
 class GuardCases : public KeyboardTest, public ::testing::WithParamInterface<GuardCase> {};
 

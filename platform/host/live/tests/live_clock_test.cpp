@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <random>
 #include <string>
@@ -29,6 +30,8 @@ enum class Pacing { WallClock, DummyDevice };
 std::string pacingName(const testing::TestParamInfo<Pacing>& info) {
     return info.param == Pacing::WallClock ? "WallClock" : "DummyDevice";
 }
+
+void PrintTo(Pacing pacing, std::ostream* out) { *out << (pacing == Pacing::WallClock ? "WallClock" : "DummyDevice"); }
 
 host::LiveConfig configFor(Pacing pacing) {
     host::LiveConfig config;
