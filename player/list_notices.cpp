@@ -14,7 +14,7 @@ constexpr size_t NoticeColumns = ListNoticeSize - 1;
 constexpr char Cut[] = "...";
 
 // `lead`, then `name` cut short with "..." where needed, then " (and N more)" for the other
-// `count` - 1 names: one line of at most 79 characters.
+// `count` - 1 names: one line of at most 72 characters.
 void addNamedNotice(const char* lead, const char* name, int count) {
     if (run.listNoticeCount >= MaxListNotices) return;
     char more[32] = "";

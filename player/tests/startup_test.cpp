@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(Start, FatalExitTest,
                   "No files found."},
         FatalCase{"NoCard", {"song"}, false, {}, "FM Card not found."},
         FatalCase{"OnlyANameTooLong", {std::string(300, 'x')}, true,
-                  {"Name too long, left out: " + std::string(51, 'x') + "..."}, "No files found."}),
+                  {"Name too long, left out: " + std::string(44, 'x') + "..."}, "No files found."}),
     [](const ::testing::TestParamInfo<FatalCase>& p) { return std::string(p.param.title); });
 
 TEST_F(StartupTest, ANameTooLongIsLeftOutWithANoticeAndTheOtherSongsPlay) {
@@ -107,7 +107,7 @@ TEST_F(StartupTest, ANameTooLongIsLeftOutWithANoticeAndTheOtherSongsPlay) {
     const std::string longName(300, 'x');
     writeFile("songs.lst", longName + "\nb\n");
     checkAt(200, [&] {
-        EXPECT_EQ(text(3, 1, 79), "Name too long, left out: " + std::string(38, 'x') + "... (and 1 more)");
+        EXPECT_EQ(text(3), "Name too long, left out: " + std::string(31, 'x') + "... (and 1 more)" + std::string(8, ' '));
         EXPECT_EQ(text(4, 1, 16), "Press any key...");
     });
     typeAt(300, PcKey::Space);

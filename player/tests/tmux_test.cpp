@@ -89,12 +89,16 @@ TEST_F(TmuxTest, PlaysShowsHelpAndQuitsWithEsc) {
 }
 
 TEST_F(TmuxTest, AFatalMessageStaysOnTheNormalScreen) {
-    start("-R");
+    start("-R " + std::string(300, 'x') + " typo/x");
     ASSERT_TRUE(waitFor("Press any key..."));
+    EXPECT_NE(screen().find("Not found: TYPO/X.QSG"), std::string::npos);
     EXPECT_NE(screen().find("No files found."), std::string::npos);
     press("Enter");
     EXPECT_EQ(exitCode(), 1);
     EXPECT_TRUE(waitFor("quiro: No files found."));
+    EXPECT_NE(screen().find("quiro: Name too long, left out: xxx"), std::string::npos) << "the notices too";
+    EXPECT_NE(screen().find("quiro: Not found: TYPO/X.QSG"), std::string::npos);
+    EXPECT_EQ(overWideLines(), std::vector<std::string>{});
 }
 
 constexpr char NoSoundDevice[] = "SDL_AUDIODRIVER=no-such-driver";
