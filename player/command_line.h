@@ -22,11 +22,21 @@ void readPlayerOptions(int argc, char** argv, PlayerOptions& options);
 // Index of the first list file argument, or -1.
 int findListFile(int argc, char** argv);
 
-// The song list of a command line: the song names in their order (stopping once the list is
-// full), then the lines of the list file, which may also hold wildcards. A list file that
-// cannot be opened is ignored.
-ListResult buildSongList(int argc, char** argv, SongList& list);
-// The names listed in a text file, one a line, added as buildSongList adds them.
-ListResult addListFile(const char* fileName, SongList& list);
+// What building the song list left out, for the player to tell.
+struct ListReport {
+    int tooLong = 0;  // names too long for a DOS name (arguments or list file lines)
+    char firstTooLong[NameBufferSize] = {};  // the start of the first of them
+    int missing = 0;  // names that match no file
+    char firstMissing[NameBufferSize] = {};  // the first of them as searched: extension, capitals
+};
+
+// The song list of a command line: the song names in their order, then the lines of the list
+// file, which may also hold wildcards. A list file that cannot be opened is ignored; a name too
+// long for a DOS name is left out and the others are added. Only OutOfMemory fails. What was
+// left out or not found goes into `report` when one is given.
+ListResult buildSongList(int argc, char** argv, SongList& list, ListReport* report = nullptr);
+// The names listed in a text file, one a line, added as buildSongList adds them. NameTooLong
+// when a line was too long: that line is left out, the other lines are added all the same.
+ListResult addListFile(const char* fileName, SongList& list, ListReport* report = nullptr);
 
 }  // namespace player

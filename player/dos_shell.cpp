@@ -19,7 +19,9 @@ void openDosShell() {
     if (run.savedCursorRow != 0) console::moveCursor(1, run.savedCursorRow);
     restoreTextPage(run.savedScreen.data());
 
-    if (!run.options.immediateShell) dos::writeStandardOutput("\nType EXIT to return to QUIRO...\n\n");
+    // The hint names what leaves the interpreter on this host.
+    if (!run.options.immediateShell)
+        dos::printStandardOutput("\nType %s to return to QUIRO...\n\n", dos::InterpreterExitCommand);
     run.options.immediateShell = false;
 
     setCursorShape(1);

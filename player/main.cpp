@@ -1,6 +1,7 @@
 // quiro on the host: the player as a DOS program on the emulated PC, with the terminal as its
 // screen and keyboard and the sound device as its FM card's output.
 
+#include "player/list_notices.h"
 #include "player/player_exit.h"
 #include "player/quiro.h"
 #include "player/render/long_options.h"
@@ -14,8 +15,9 @@ int main(int argc, char** argv) {
     const int toolCode = render::runLongOptions(argc, argv, handled);
     if (handled) return toolCode;
     const int code = host::runDosProgram(quiroMain, argc, argv, {.programName = "quiro"});
-    // The player's screen is gone with the terminal's full-screen mode: a fatal message is said
-    // again where it stays visible.
+    // The player's screen is gone with the terminal's full-screen mode: what it said about its
+    // song list and a fatal message are said again where they stay visible.
+    for (int i = 0; const char* notice = player::listNotice(i); ++i) std::fprintf(stderr, "quiro: %s\n", notice);
     if (const char* message = player::fatalExitMessage()) std::fprintf(stderr, "quiro: %s\n", message);
     return code;
 }

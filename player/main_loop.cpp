@@ -21,6 +21,7 @@ void refreshScreen() {
     drawStatusPanel();
     if (!loop.helpShown) drawPlayerPatternView();
     drawFadeIndicator();
+    drawSoundDeviceNotice();
 }
 
 void readPassKey() {

@@ -75,7 +75,9 @@ void putNote(uint8_t attribute, int note, int octave) {
         return;
     }
     putText(attribute, NoteNames[note - 1]);
-    putDecimal(attribute, octave, 0, false);
+    // The octave is the low digit of the note byte: a damaged song's 10 to 15 are shown as its
+    // hexadecimal digit, so that the note keeps to its three cells.
+    putHex(attribute, octave & 0x0F, 0, false);
 }
 
 void drawPlayerPatternView() {

@@ -7,7 +7,8 @@
 //   rows 2-9     the status panel from column 64, "FADE" at (77, 7)
 //   row 14       the message scroller with the song's text
 //   rows 15-23   the pattern view around the line being played, or the help panel
-//   row 24       "Songname: " and the name, "VERSION WARNING" from column 66
+//   row 24       "Songname: " and the name, "NO SOUND DEVICE" from column 50, "VERSION WARNING"
+//                from column 66
 //   row 25       "Playing " and the song list entry; the parameter field from column 67
 
 #include "engine/playback/playback_engine.h"
@@ -18,7 +19,7 @@ namespace player {
 
 // One pass, in this order: drawPlayerScreen (when a redraw is pending), stepScroller,
 // drawTrackRows, drawStatusPanel, drawPlayerPatternView (unless the help panel is shown),
-// drawFadeIndicator.
+// drawFadeIndicator, drawSoundDeviceNotice.
 void drawPlayerScreen();
 void stepScroller();
 void drawTrackRows();
@@ -26,6 +27,8 @@ void drawStatusPanel();
 void drawPlayerPatternView();
 void drawFadeIndicator();
 void drawHelpPanel();
+// "NO SOUND DEVICE" on row 24 while the host has no sound device (the music plays silently).
+void drawSoundDeviceNotice();
 
 // Row 25: "Playing " and the song list entry on 0x4E.
 void drawPlayingLine();
@@ -33,8 +36,9 @@ void drawPlayingLine();
 void showParameterField();
 void closeParameterField();
 
-// A note 1-12 as its name ("C-" .. "B-") and the octave, any note above 12 as "rel"; note 0
-// writes nothing.
+// A note 1-12 as its name ("C-" .. "B-") and the octave digit (0-9, and A-F for the octaves
+// 10-15 a damaged song can hold), any note above 12 as "rel": always three cells. Note 0 writes
+// nothing.
 void putNote(uint8_t attribute, int note, int octave);
 
 // The name of the effect of an entry on a track that is on (22 characters, or 20 for effect

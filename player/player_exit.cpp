@@ -27,6 +27,7 @@ const char* exitMessage(int reason) {
     case NoFmCardExit: return "FM Card not found.";
     case NoFilesExit: return "No files found.";
     case NameTooLongExit: return "Path name too long.";
+    case NoSongPlayableExit: return "No song could be played.";
     default: return "An error occured.";
     }
 }

@@ -10,7 +10,8 @@ enum ExitReason : int {
     OutOfMemoryExit = 11,
     NoFmCardExit = 13,
     NoFilesExit = 100,
-    NameTooLongExit = 101,  // a song name, a list file line or the start directory is too long
+    NameTooLongExit = 101,      // the start directory is too long for a path
+    NoSongPlayableExit = 102,  // a whole round of the list without a song that plays
 };
 
 // The message of an exit reason; null for the normal end.

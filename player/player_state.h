@@ -23,6 +23,10 @@ inline constexpr size_t SavedScreenBytes = 4000;    // the 80 x 25 text page
 inline constexpr size_t NameBufferSize = 256;
 // The start directory, and a full path built from it and a song list entry.
 inline constexpr size_t PathBufferSize = 512;
+// The lines that tell what building the song list left out: 72 characters and the zero each, so
+// that each also fits 80 columns when the host repeats it after the program's name.
+inline constexpr int MaxListNotices = 3;
+inline constexpr size_t ListNoticeSize = 73;
 inline constexpr uint16_t TimerTicksWrap = 10000;
 inline constexpr uint16_t IdleTicksBeforeClose = 180;  // about ten seconds of user timer ticks
 
@@ -47,6 +51,7 @@ struct PlayerOptions {
 struct SongList {
     std::array<char*, MaxSongs> entries{};
     int count = 0;
+    int leftOut = 0;  // files found once the list was full, not added
 };
 
 // What + and - change.
@@ -98,6 +103,8 @@ struct PlayerRun {
     uint8_t* patternBuffer = nullptr;
     pc::InterruptHandler savedTimerTick;
     bool timerTickInstalled = false;
+    std::array<std::array<char, ListNoticeSize>, MaxListNotices> listNotices{};
+    int listNoticeCount = 0;
 };
 
 extern PlayerRun run;

@@ -6,6 +6,7 @@
 #include "player/screen_output.h"
 #include "player/song_list.h"
 #include "platform/console/keys.h"
+#include "platform/console/output.h"
 
 namespace player {
 
@@ -14,6 +15,8 @@ namespace {
 constexpr int Enter = 13;
 constexpr int Escape = 27;
 constexpr uint8_t StatusLineAttribute = 0x4E;
+// A lastOrder above this is an empty order list (it reads 0xFF).
+constexpr uint8_t HighestLastOrder = 128;
 // Full paths are the start directory and an entry: both are bounded, so this always holds one.
 constexpr size_t FullPathSize = PathBufferSize + 2 * NameBufferSize;
 
@@ -69,6 +72,13 @@ void quit() {
     playerExit(NormalEnd);
 }
 
+// A song that does not play: the prompt, or with -E nothing; Esc ends the player.
+bool skipSong(ErrorCode error) {
+    const SkipResult skip = run.options.autoHandleErrors ? skipQuietly() : askAboutLoadError(error);
+    if (skip == SkipResult::Quit) quit();
+    return false;
+}
+
 // Loads and starts the song of the current entry; false when it does not play.
 bool startSong() {
     char path[FullPathSize];
@@ -77,11 +87,10 @@ bool startSong() {
         song.load(path, HscMode::ByName, true);
         error = song.lastError();
     }
-    if (error != ErrorCode::None && error != ErrorCode::NewerVersion) {
-        const SkipResult skip = run.options.autoHandleErrors ? skipQuietly() : askAboutLoadError(error);
-        if (skip == SkipResult::Quit) quit();
-        return false;
-    }
+    if (error != ErrorCode::None && error != ErrorCode::NewerVersion) return skipSong(error);
+    // Neither an order nor a pattern (any file named .HSC loads, and a file that is no HSC song
+    // mostly gives this): nothing to play, so it counts as a damaged song file.
+    if (song.lastOrder > HighestLastOrder && song.patternCount < 1) return skipSong(ErrorCode::Corrupt);
 
     song.copyFieldsTo(run.loadedFields);
     run.trackCount = isPercussive(run.loadedFields.songMode) ? MaxTracks : MelodicTracks;
@@ -96,13 +105,9 @@ bool startSong() {
     display.scrolling = true;
     display.lastUnpackedPattern = -1;
 
-    if (run.lastOrder > 128) {
-        // An empty order list: pattern 0 alone, if there is one.
+    if (run.lastOrder > HighestLastOrder) {
+        // An empty order list: pattern 0 alone (there is one, see above).
         run.lastOrder = 0;
-        if (run.patternCount < 1) {
-            if (skipQuietly() == SkipResult::Quit) quit();
-            return false;
-        }
         engine.startPlaying(song, 0, true, true);
     } else {
         engine.startPlaying(song, run.options.startOrder, true, false);
@@ -122,17 +127,33 @@ void stopSong() {
     chip.reset();
 }
 
+// A whole round of the list has gone by without a song that plays: the player ends on the
+// start-up screen with its message, rather than go round for ever.
+[[noreturn]] void nothingPlayable() {
+    fillScreen(0, 0x07);
+    drawBanner();
+    console::moveCursor(1, 3);
+    playerExit(NoSongPlayableExit);
+}
+
 }  // namespace
 
 void runSongCycle() {
     run.currentSong = 0;
+    int failedInARow = 0;
     for (;;) {
         showLoadingLine();
         LoopEnd end = LoopEnd::NextSong;
-        if (startSong()) end = runMainLoop();
+        if (startSong()) {
+            failedInARow = 0;
+            end = runMainLoop();
+        } else {
+            ++failedInARow;
+        }
         stopSong();
         run.currentSong = run.currentSong + 1 < run.songs.count ? run.currentSong + 1 : 0;
         if (end == LoopEnd::Quit) playerExit(NormalEnd);
+        if (failedInARow >= run.songs.count) nothingPlayable();
     }
 }
 

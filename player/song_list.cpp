@@ -52,15 +52,18 @@ ListResult addSongs(SongList& list, const char* name) {
     const size_t directoryLength = directoryPartLength(pattern);
 
     dos::FindState search;
-    dos::ErrorCode found = dos::findFirst(pattern, dos::attribute::Archive, search);
-    while (found == dos::ErrorCode::None && list.count < MaxSongs) {
+    for (dos::ErrorCode found = dos::findFirst(pattern, dos::attribute::Archive, search);
+         found == dos::ErrorCode::None; found = dos::findNext(search)) {
+        if (list.count >= MaxSongs) {
+            ++list.leftOut;
+            continue;
+        }
         const size_t nameLength = std::strlen(search.found.name);
         char* entry = static_cast<char*>(dos::farAllocate(directoryLength + nameLength + 1));
         if (!entry) return ListResult::OutOfMemory;
         std::memcpy(entry, pattern, directoryLength);
         std::memcpy(entry + directoryLength, search.found.name, nameLength + 1);
         list.entries[list.count++] = entry;
-        found = dos::findNext(search);
     }
     return ListResult::Ok;
 }
@@ -71,6 +74,7 @@ void freeSongList(SongList& list) {
         list.entries[i] = nullptr;
     }
     list.count = 0;
+    list.leftOut = 0;
 }
 
 void seedRandom(uint32_t seed) { randomState = seed; }

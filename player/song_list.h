@@ -26,10 +26,10 @@ bool applyDefaultExtension(char* name, size_t size);
 size_t directoryPartLength(const char* name);
 
 // Adds every ordinary file that matches `name` (wildcards allowed) while the list has room:
-// the directory part of the name, upper-cased, followed by the name found on disk. No match
-// adds nothing.
+// the directory part of the name, upper-cased, followed by the name found on disk; the files
+// found once it is full are counted in `leftOut`. No match adds nothing.
 ListResult addSongs(SongList& list, const char* name);
-// Frees every entry; the list is empty afterwards.
+// Frees every entry; the list is empty afterwards, and nothing is counted as left out.
 void freeSongList(SongList& list);
 
 // The pseudo-random generator of the mixing: 0..32767.

@@ -5,6 +5,7 @@
 #include "player/quiro.h"
 
 #include "player/command_line.h"
+#include "player/list_notices.h"
 #include "player/player_exit.h"
 #include "player/player_state.h"
 #include "player/screen_output.h"
@@ -81,8 +82,12 @@ bool readStartDirectory() {
     return true;
 }
 
-[[noreturn]] void failedList(ListResult result) {
-    playerExit(result == ListResult::OutOfMemory ? OutOfMemoryExit : NameTooLongExit);
+// Below the notices about the song list, so that they are read before the songs play.
+void waitForKeyAfterNotices() {
+    console::setTextColour(7);
+    console::write("Press any key...");
+    console::readKey();
+    while (console::keyAvailable()) console::readKey();
 }
 
 }  // namespace
@@ -124,12 +129,15 @@ int quiroMain(int argc, char** argv) {
 
     if (!readStartDirectory()) playerExit(NameTooLongExit);
 
-    const ListResult listed = buildSongList(argc, argv, run.songs);
-    if (listed != ListResult::Ok) failedList(listed);
+    ListReport report;
+    if (buildSongList(argc, argv, run.songs, &report) != ListResult::Ok) playerExit(OutOfMemoryExit);
     if (run.options.mixOrder) mixSongList(run.songs);
 
     console::setTextColour(7);
+    const bool told = tellListNotices(report, run.songs);
     if (run.songs.count == 0) playerExit(NoFilesExit);
+    // -E handles what cannot be played without asking: the notices are not waited for.
+    if (told && !run.options.autoHandleErrors) waitForKeyAfterNotices();
 
     runSongCycle();
 }

@@ -1,9 +1,10 @@
-// The full redraw of the status screen, the status panel, the fade indicator, the status line
-// and the parameter field.
+// The full redraw of the status screen, the status panel, the fade indicator, the notice of a
+// missing sound device, the status line and the parameter field.
 
 #include "player/player_display.h"
 #include "player/player_state.h"
 #include "player/screen_output.h"
+#include "platform/dos/environment.h"
 
 namespace player {
 
@@ -124,6 +125,14 @@ void drawFadeIndicator() {
         putText(BackgroundAttribute, "    ");
     else
         putText(0x9F, "FADE");
+}
+
+// Drawn on every pass: the device can go away while a song plays. Between the song name (at
+// most column 42) and "VERSION WARNING".
+void drawSoundDeviceNotice() {
+    if (!dos::soundDeviceMissing()) return;
+    setTextPosition(50, 24);
+    putText(0x1C, "NO SOUND DEVICE");
 }
 
 void showParameterField() {

@@ -5,6 +5,8 @@
 #include "player/player_state.h"
 #include "player/screen_output.h"
 
+#include <cstring>
+
 namespace player {
 
 namespace {
@@ -91,11 +93,12 @@ void drawTrackNote(const CellContents& cell) {
         putNote(FieldAttribute, cell.note, cell.octave);
 }
 
-// Keeps the pattern buffer holding the pattern the engine plays.
+// Keeps the pattern buffer holding the pattern the engine plays; an order that names a pattern
+// the file does not store shows an empty one.
 void followPattern() {
     const int16_t pattern = engine.getPattern();
     if (pattern == display.lastUnpackedPattern) return;
-    song.unpackPattern(pattern, run.patternBuffer);
+    if (!song.unpackPattern(pattern, run.patternBuffer)) std::memset(run.patternBuffer, 0, PatternBufferBytes);
     display.lastUnpackedPattern = pattern;
 }
 

@@ -116,6 +116,8 @@ const char* getEnvironment(const char* name) {
     return name ? std::getenv(name) : nullptr;
 }
 
+bool soundDeviceMissing() { return pc::hasMachine() && pc::machine().soundDeviceMissing(); }
+
 std::string commandInterpreter() {
     const char* comspec = std::getenv("COMSPEC");
     if (comspec && *comspec) {

@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <sys/stat.h>
 #include <thread>
 #include <utility>
@@ -116,10 +115,11 @@ bool isHostPathArgument(const char* argument) {
     if (!argument || argument[0] != '/') return false;
     struct stat info;
     if (::stat(argument, &info) == 0) return true;
-    const char* lastSlash = std::strrchr(argument, '/');
-    if (lastSlash == argument) return false;  // only the root before it: a switch like "/S"
-    std::string parent(argument, size_t(lastSlash - argument));
-    return ::stat(parent.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    // A further '/' before any '=' makes a path, found or not; after an '=' it belongs to the
+    // switch's value ("/S=ls /tmp").
+    for (const char* p = argument + 1; *p && *p != '='; ++p)
+        if (*p == '/') return true;
+    return false;
 }
 
 ProgramArguments::ProgramArguments(int argc, char** argv) {

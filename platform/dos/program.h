@@ -32,8 +32,8 @@ int runProgram(ProgramMain main, const Texts&... arguments) {
 }
 
 // A host path must not turn into a switch: true for an argument that starts with '/' and names
-// an existing host path, or a name in an existing host directory other than the root
-// ("/home/u/new.qsg" when /home/u exists; "/S" stays a switch).
+// an existing host path, or holds a further '/' before any '=' ("/songs/typo/x.qsg" is a path
+// whether it exists or not; "/S", "/O5" and "/S=ls /tmp" stay switches).
 bool isHostPathArgument(const char* argument);
 
 // The command line a program receives: the host's arguments, with each host path argument in

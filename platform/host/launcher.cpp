@@ -41,6 +41,30 @@ void crashSoonWhenAsked() {
     }).detach();
 }
 
+// A notice for the terminal's normal screen in lines that fit the 80 columns of the DOS screen
+// the programs show: the program's name in front, further lines indented under the text,
+// broken between words (a word longer than a line is cut).
+std::string noticeLines(const std::string& programName, const std::string& notice) {
+    constexpr size_t Columns = 80;
+    const std::string prefix = programName + ": ";
+    const size_t width = prefix.size() < Columns / 2 ? Columns - prefix.size() : Columns / 2;
+    std::string lines;
+    size_t at = 0;
+    while (at < notice.size()) {
+        size_t length = notice.size() - at;
+        if (length > width) {
+            const size_t space = notice.rfind(' ', at + width);
+            length = space != std::string::npos && space > at ? space - at : width;
+        }
+        lines += lines.empty() ? prefix : std::string(prefix.size(), ' ');
+        lines.append(notice, at, length);
+        lines += "\r\n";
+        at += length;
+        while (at < notice.size() && notice[at] == ' ') ++at;
+    }
+    return lines;
+}
+
 }  // namespace
 
 int runDosProgram(dos::ProgramMain programMain, int argc, char** argv, LaunchConfig config) {
@@ -60,8 +84,8 @@ int runDosProgram(dos::ProgramMain programMain, int argc, char** argv, LaunchCon
     LiveClock live(machine);
     // Said once, on the terminal's normal screen (shown when the program gives it back).
     live.setNoticeSink([&frontEnd, &config](const std::string& notice) {
-        std::string line = std::string(config.programName) + ": " + notice + "\r\n";
-        frontEnd.writeProgramOutput(line.data(), line.size());
+        const std::string lines = noticeLines(config.programName, notice);
+        frontEnd.writeProgramOutput(lines.data(), lines.size());
     });
     live.start();
     crashSoonWhenAsked();

@@ -19,6 +19,7 @@
 #include "platform/pc/text_video.h"
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -93,6 +94,12 @@ public:
     // Interrupts taken so far per IRQ line (for tests).
     uint64_t interruptCount(int irq) const { return interruptCounts_[irq]; }
 
+    // Whether what the FM card makes reaches no sound device on the host (the machine then runs
+    // silently on the wall clock). The host sets it, from any thread and also while the program
+    // runs, since a device can go away; programs read it through dos::soundDeviceMissing().
+    void setSoundDeviceMissing(bool missing) { soundDeviceMissing_.store(missing, std::memory_order_relaxed); }
+    bool soundDeviceMissing() const { return soundDeviceMissing_.load(std::memory_order_relaxed); }
+
     PhysicalMemory memory;
     PortBus ports{now_};
     Pic pic;
@@ -111,6 +118,7 @@ private:
     bool delivering_ = false;
     std::array<uint64_t, 8> interruptCounts_{};
     uint64_t silentSamples_ = 0;  // rendered while there is no card
+    std::atomic<bool> soundDeviceMissing_{false};
 };
 
 }  // namespace pc

@@ -3,6 +3,7 @@
 #include "platform/pc/bios_data_area.h"
 
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@ std::string endMessage(ScriptedEnd reason, Ticks time) {
 }
 
 }  // namespace
+
+void PrintTo(ScriptedEnd end, std::ostream* out) { *out << scriptedEndName(end); }
 
 const char* scriptedEndName(ScriptedEnd end) {
     switch (end) {

@@ -26,6 +26,7 @@
 #include "platform/pc/pc_keys.h"
 
 #include <functional>
+#include <iosfwd>
 #include <map>
 #include <stdexcept>
 #include <string_view>
@@ -35,6 +36,8 @@ namespace pc {
 enum class ScriptedEnd { Returned, EndedByScript, WaitingForKey, TimeLimit };
 
 const char* scriptedEndName(ScriptedEnd end);
+// The name, where a test's failed check shows the value (GoogleTest finds PrintTo by its name).
+void PrintTo(ScriptedEnd end, std::ostream* out);
 
 class ScriptedRunEnded : public std::runtime_error {
 public:

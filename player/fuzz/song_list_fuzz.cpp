@@ -4,8 +4,8 @@
 // few songs, a subfolder and a name as long as the host allows.
 //
 // Whatever comes in: the list stays within MaxSongs, every entry is the directory part of a name
-// followed by a file found there, a name too long for the buffers is refused (never cut), and
-// mixing keeps the same entries.
+// followed by a file found there, a name too long for the buffers is left out (never cut) and
+// counted, and mixing keeps the same entries.
 
 #include "player/command_line.h"
 #include "player/song_list.h"
@@ -109,9 +109,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     player::SongList list;
-    const player::ListResult result = player::buildSongList(argc, argv.data(), list);
-    check(result == player::ListResult::Ok || result == player::ListResult::NameTooLong);
-    check(list.count >= 0 && list.count <= player::MaxSongs);
+    player::ListReport report;
+    const player::ListResult result = player::buildSongList(argc, argv.data(), list, &report);
+    check(result == player::ListResult::Ok);
+    check(list.count >= 0 && list.count <= player::MaxSongs && list.leftOut >= 0);
+    check(report.tooLong >= 0 && report.missing >= 0);
+    check(std::strlen(report.firstTooLong) < sizeof(report.firstTooLong));
+    check(std::strlen(report.firstMissing) < sizeof(report.firstMissing));
     std::vector<std::string> before;
     for (int i = 0; i < list.count; ++i) {
         const char* entry = list.entries[size_t(i)];

@@ -31,7 +31,8 @@ std::string formatLine(const SongEntry& entry, const Song& song) {
 
 std::string ordersLine(const Song& song) {
     const std::string last = "lastOrder " + std::to_string(song.lastOrder);
-    if (song.lastOrder >= OrderListSize) return "0 (" + last + ": empty, pattern 0 plays alone)";
+    if (song.lastOrder >= OrderListSize)
+        return "0 (" + last + (song.patternCount > 0 ? ": empty, pattern 0 plays alone)" : ": empty, and no pattern)");
     return std::to_string(song.lastOrder + 1) + " (" + last + ")";
 }
 
@@ -47,7 +48,7 @@ std::string instrumentsLine(const Song& song) {
 }
 
 std::string durationLine(const RenderResult& result, uint64_t maxSeconds) {
-    if (!result.ended && result.passSamples == 0) return "nothing to play";
+    if (!result.ended && result.passSamples == 0) return "none: nothing to play (no orders, no patterns)";
     if (!result.ended) return "does not end within " + std::to_string(maxSeconds) + " s";
     return formatDuration(result.passSamples, NativeRateHz) + " (" + std::to_string(result.passSamples) +
            " samples at 3579545/72 Hz)";
@@ -89,7 +90,8 @@ int describeSongs(const ToolOptions& options, const SongSelection& selection, co
             continue;
         }
         RenderResult result;
-        if (session.hasSomethingToPlay()) {
+        const bool playable = session.hasSomethingToPlay();
+        if (playable) {
             RenderLimits limits;
             limits.startOrder = options.startOrder ? *options.startOrder : selection.startOrder;
             limits.maxSamples = samplesInSeconds(options.maxSeconds);
@@ -99,6 +101,12 @@ int describeSongs(const ToolOptions& options, const SongSelection& selection, co
         first = false;
         printSongInfo(output.out, entry, session.song(), result, options.maxSeconds);
         std::fflush(output.out);
+        // As the player, which takes such a file for a damaged one (an HSC name loads any file).
+        if (!playable) {
+            std::fprintf(output.err, "quiro: %s: has nothing to play (no orders, no patterns)\n",
+                         entry.displayName.c_str());
+            failed = true;
+        }
     }
     return failed ? 1 : 0;
 }

@@ -19,7 +19,7 @@ namespace render {
 void printSongInfo(std::FILE* out, const SongEntry& entry, const Song& song, const RenderResult& result,
                    uint64_t maxSeconds);
 
-// Exit code: 0 when every song could be described, 1 otherwise.
+// Exit code: 0 when every song could be described and has something to play, 1 otherwise.
 int describeSongs(const ToolOptions& options, const SongSelection& selection, const ToolOutput& output);
 
 }  // namespace render

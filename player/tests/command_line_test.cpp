@@ -18,6 +18,7 @@ using player::SongList;
 struct Listing {
     ListResult result;
     std::vector<std::string> entries;
+    player::ListReport report;
 };
 
 Listing listOf(std::vector<std::string> arguments) {
@@ -26,7 +27,8 @@ Listing listOf(std::vector<std::string> arguments) {
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
     SongList list;
-    Listing listing{player::buildSongList(int(arguments.size()), argv.data(), list), {}};
+    Listing listing;
+    listing.result = player::buildSongList(int(arguments.size()), argv.data(), list, &listing.report);
     for (int i = 0; i < list.count; ++i) listing.entries.emplace_back(list.entries[size_t(i)]);
     player::freeSongList(list);
     return listing;
@@ -140,27 +142,61 @@ TEST_F(SongListTest, OnlyTheFirstListFileIsReadAfterTheCommandLineNames) {
     EXPECT_EQ(listOf({"@missing.lst", "a"}).entries, (Entries{"A.QSG"})) << "a list file that cannot be opened";
 }
 
-TEST_F(SongListTest, OverLongNamesAreRefusedNotCut) {
+TEST_F(SongListTest, OverLongNamesAreLeftOutAndTheOthersAdded) {
     writeSong("a.qsg");
+    writeSong("b.qsg");
     const std::string longName(300, 'x');
-    EXPECT_EQ(listOf({"a", longName}).result, ListResult::NameTooLong);
-    writeFile("long.lst", "a\n" + longName + "\n");
-    EXPECT_EQ(listOf({"@long.lst"}).result, ListResult::NameTooLong);
-    // A zero byte early in an over-long line does not hide its length.
-    writeFile("zero.lst", std::string("a") + '\0' + longName + "\n");
-    EXPECT_EQ(listOf({"@zero.lst"}).result, ListResult::NameTooLong);
+    char copy[400];
+    std::snprintf(copy, sizeof(copy), "%s", longName.c_str());
+    SongList list;
+    EXPECT_EQ(player::addSongs(list, copy), ListResult::NameTooLong) << "refused, not cut";
+    EXPECT_EQ(list.count, 0);
+
+    Listing listing = listOf({"a", longName, "b"});
+    EXPECT_EQ(listing.result, ListResult::Ok);
+    EXPECT_EQ(listing.entries, (Entries{"A.QSG", "B.QSG"}));
+    EXPECT_EQ(listing.report.tooLong, 1);
+    EXPECT_EQ(std::string(listing.report.firstTooLong, 10), "xxxxxxxxxx");
+    EXPECT_EQ(listing.report.missing, 0);
+
+    // A zero byte early in an over-long line does not hide its length; the line after a long
+    // one is read from its start.
+    writeFile("long.lst", "a\n" + longName + "\n" + std::string("y") + '\0' + longName + "\nb\n");
+    listing = listOf({"@long.lst"});
+    EXPECT_EQ(listing.result, ListResult::Ok);
+    EXPECT_EQ(listing.entries, (Entries{"A.QSG", "B.QSG"}));
+    EXPECT_EQ(listing.report.tooLong, 2);
+
+    SongList fromFile;
+    EXPECT_EQ(player::addListFile("long.lst", fromFile), ListResult::NameTooLong) << "still told to the caller";
+    EXPECT_EQ(fromFile.count, 2);
+    player::freeSongList(fromFile);
+
     const std::string fits(player::NameBufferSize - 6, 'y');
-    EXPECT_EQ(listOf({fits}).result, ListResult::Ok);
+    EXPECT_EQ(listOf({fits}).report.tooLong, 0);
 }
 
-TEST_F(SongListTest, TheListStopsAtItsLimit) {
+TEST_F(SongListTest, NamesThatMatchNothingAreReportedAsSearched) {
+    writeSong("a.qsg");
+    writeFile("names.lst", "\nnothing\n");  // an empty line names nothing
+    const Listing listing = listOf({"typo\\x", "a", "@names.lst", "*.hsc"});
+    EXPECT_EQ(listing.entries, (Entries{"A.QSG"}));
+    EXPECT_EQ(listing.report.missing, 3);
+    EXPECT_STREQ(listing.report.firstMissing, "TYPO\\X.QSG");
+}
+
+TEST_F(SongListTest, TheListStopsAtItsLimitAndCountsWhatItLeavesOut) {
     makeDirectory("many");
     for (int i = 0; i < 3; ++i) writeFile("many/s" + std::to_string(i) + ".qsg", "");
     SongList list;
     list.count = player::MaxSongs - 2;
     EXPECT_EQ(player::addSongs(list, "many\\*"), ListResult::Ok);
     EXPECT_EQ(list.count, player::MaxSongs);
+    EXPECT_EQ(list.leftOut, 1);
+    EXPECT_EQ(player::addSongs(list, "many\\s0"), ListResult::Ok);
+    EXPECT_EQ(list.leftOut, 2);
     player::freeSongList(list);
+    EXPECT_EQ(list.leftOut, 0);
 }
 
 TEST(MixSongList, APermutationThatRepeatsForTheSameSeed) {

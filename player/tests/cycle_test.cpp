@@ -1,12 +1,15 @@
 // The song cycle: loading with its error policy, the start order, list files, wildcards, host
 // paths and HSC songs as the running program takes them.
 
+#include "player/player_exit.h"
 #include "player/player_state.h"
 #include "player/tests/player_fixture.h"
 #include "platform/dos/memory.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <ostream>
 
 namespace quirotest {
 namespace {
@@ -20,6 +23,15 @@ protected:
     void expectStatus(int ms, const std::string& start) {
         checkAt(ms, [this, ms, start] {
             EXPECT_EQ(statusLine().substr(0, start.size()), start) << "at " << ms << " ms";
+        });
+    }
+    // A round of the list without a song that plays ends the player on the start-up screen.
+    void expectNothingPlayable(int ms) {
+        checkAt(ms, [this] {
+            EXPECT_EQ(text(1, 1, 18), " Quellarion Player");
+            EXPECT_EQ(text(3, 1, 24), "No song could be played.");
+            EXPECT_EQ(attributeAt(1, 3), 0x8C);
+            EXPECT_EQ(text(4, 1, 16), "Press any key...");
         });
     }
 };
@@ -63,7 +75,7 @@ TEST_F(CycleTest, WithEFailingSongsAreSkippedSilently) {
     play({"-E", "bad", "good"}, 600);
 }
 
-TEST_F(CycleTest, WithEAndOnlyFailingSongsTheListCyclesUntilEsc) {
+TEST_F(CycleTest, WithEAndOnlyFailingSongsThePlayerEndsAfterOneRound) {
     writeFile("bad1.qsg", "this is no song");
     writeFile("bad2.qsg", "nor is this");
     std::vector<std::string> shown;  // each loading line as it changes
@@ -71,26 +83,88 @@ TEST_F(CycleTest, WithEAndOnlyFailingSongsTheListCyclesUntilEsc) {
         const std::string line = text(25, 1, 16);
         if (line.rfind("Loading", 0) == 0 && (shown.empty() || shown.back() != line)) shown.push_back(line);
     });
-    play({"/e", "bad*"}, 600);
-    ASSERT_GE(shown.size(), 4u);
-    EXPECT_EQ(shown[0], "Loading BAD1.QSG");
-    EXPECT_EQ(shown[1], "Loading BAD2.QSG");
-    EXPECT_EQ(shown[2], "Loading BAD1.QSG");
+    expectNothingPlayable(200);
+    typeAt(300, PcKey::Enter);
+    EXPECT_EQ(runQuiro({"/e", "bad*"}), ScriptedEnd::Returned);
+    EXPECT_EQ(exitCode, 1);
+    EXPECT_EQ(shown, (std::vector<std::string>{"Loading BAD1.QSG", "Loading BAD2.QSG"}));
+    EXPECT_STREQ(player::fatalExitMessage(), "No song could be played.") << "for the host's standard error";
 }
 
-TEST_F(CycleTest, ASongWithoutOrdersOrPatternsIsSkipped) {
-    SongPlan empty;
-    empty.orders = {};
-    empty.patternCount = 0;
-    writeSong("empty.qsg", empty);
-    expectStatus(300, "Loading EMPTY.QSG");
-    play({"empty"}, 400);
+TEST_F(CycleTest, AfterARoundOfPromptsWithoutASongThatPlaysThePlayerEnds) {
+    writeFile("bad.qsg", "this is no song");
+    writeSong("good.qsg", slowSong());
+    const std::string good = folder() + "/good.qsg";
+    checkAt(200, [good] { std::filesystem::remove(good); });  // it played once
+    typeAt(300, PcKey::N);
+    expectStatus(400, "Error in song file BAD.QSG");
+    typeAt(500, PcKey::Enter);
+    expectStatus(600, "File not found: GOOD.QSG");
+    typeAt(700, PcKey::Enter);
+    expectNothingPlayable(800);
+    typeAt(900, PcKey::Enter);
+    EXPECT_EQ(runQuiro({"good", "bad"}), ScriptedEnd::Returned);
+    EXPECT_EQ(exitCode, 1);
 }
+
+// Files that load but hold neither an order nor a pattern: an HSC name loads any file.
+struct NothingToPlayCase {
+    const char* title;
+    const char* file;
+    const char* contents;  // null: a song without orders and patterns
+};
+
+void PrintTo(const NothingToPlayCase& c, std::ostream* out) { *out << c.title; }
+
+class NothingToPlayTest : public CycleTest, public ::testing::WithParamInterface<NothingToPlayCase> {
+protected:
+    void writeCase() {
+        const NothingToPlayCase& c = GetParam();
+        if (c.contents) {
+            writeFile(c.file, c.contents);
+            return;
+        }
+        SongPlan empty;
+        empty.orders = {};
+        empty.patternCount = 0;
+        writeSong(c.file, empty);
+    }
+};
+
+TEST_P(NothingToPlayTest, GetsTheDamagedSongPromptAlone) {
+    const NothingToPlayCase& c = GetParam();
+    writeCase();
+    std::string upper = c.file;
+    for (char& ch : upper) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+    expectStatus(200, "Error in song file " + upper + " Enter: Next,  ESC: Quit");
+    typeAt(300, PcKey::Enter);
+    expectNothingPlayable(400);
+    typeAt(500, PcKey::Enter);
+    EXPECT_EQ(runQuiro({c.file}), ScriptedEnd::Returned);
+    EXPECT_EQ(exitCode, 1);
+}
+
+TEST_P(NothingToPlayTest, GetsTheDamagedSongPromptInAList) {
+    writeCase();
+    writeSong("good.qsg", slowSong());
+    expectStatus(200, "Error in song file ");
+    typeAt(300, PcKey::Enter);
+    expectStatus(400, "Playing GOOD.QSG");
+    play({GetParam().file, "good"}, 500);
+}
+
+INSTANTIATE_TEST_SUITE_P(File, NothingToPlayTest,
+                         ::testing::Values(NothingToPlayCase{"EmptyHscFile", "empty.hsc", ""},
+                                           NothingToPlayCase{"TextAsHsc", "text.hsc", "this is not a song\n"},
+                                           NothingToPlayCase{"SongWithoutOrdersOrPatterns", "none.qsg", nullptr}),
+                         [](const ::testing::TestParamInfo<NothingToPlayCase>& p) { return std::string(p.param.title); });
 
 struct StartOrderCase {
     const char* argument;
     int order;
 };
+
+void PrintTo(const StartOrderCase& c, std::ostream* out) { *out << c.argument; }
 
 class StartOrderTest : public CycleTest, public ::testing::WithParamInterface<StartOrderCase> {};
 
@@ -111,7 +185,17 @@ TEST_P(StartOrderTest, EverySongStartsAtTheOrderGiven) {
 INSTANTIATE_TEST_SUITE_P(Switch, StartOrderTest,
                          ::testing::Values(StartOrderCase{"-O5", 5}, StartOrderCase{"-o5", 5}, StartOrderCase{"/O5", 5},
                                            StartOrderCase{"-O", 0}, StartOrderCase{"-O1234", 0},
-                                           StartOrderCase{"-O200", 0}, StartOrderCase{"-O1x", 0}));
+                                           StartOrderCase{"-O200", 0}, StartOrderCase{"-O1x", 0}),
+                         // The argument as written: "-O5" is DashO5, "/O5" SlashO5.
+                         [](const ::testing::TestParamInfo<StartOrderCase>& p) {
+                             std::string name;
+                             for (const char* c = p.param.argument; *c; ++c) {
+                                 if (*c == '-') name += "Dash";
+                                 else if (*c == '/') name += "Slash";
+                                 else name += *c;
+                             }
+                             return name;
+                         });
 
 TEST_F(CycleTest, AListFileAndAHostPath) {
     makeDirectory("music");

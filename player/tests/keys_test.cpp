@@ -374,26 +374,34 @@ TEST_F(ShellTest, ACommandOnceThenAnInteractiveShellWithTheHint) {
     whenFirst([&] { return !calls().empty(); },
               [&] {
                   firstShellDone = true;
-                  EXPECT_EQ(standardOutput.find("Type EXIT"), std::string::npos) << "no hint for -S";
+                  EXPECT_EQ(standardOutput.find("Type exit"), std::string::npos) << "no hint for -S";
               });
     typeAt(500, PcKey::S);
     play({"song", "-S=echo hi"}, 600);
     EXPECT_TRUE(firstShellDone);
     EXPECT_EQ(calls(), "[-c echo hi]\n[]\n");
-    const size_t hint = standardOutput.find("\nType EXIT to return to QUIRO...\n\n");
+    // What leaves the host's interpreters: the Unix shells take "exit" in lower case only.
+    const size_t hint = standardOutput.find("\nType exit to return to QUIRO...\n\n");
     ASSERT_NE(hint, std::string::npos);
-    EXPECT_EQ(standardOutput.find("Type EXIT", hint + 2), std::string::npos) << "once";
+    EXPECT_EQ(standardOutput.find("Type exit", hint + 2), std::string::npos) << "once";
     EXPECT_FALSE(player::guard.isInstalled());
 }
 
 TEST_F(ShellTest, AnEmptyCommandCarriesOutNothingAndTheNextShellIsInteractive) {
     writeSong("song.qsg", slowSong());
     // -S= gives the interpreter an empty command: nothing to do, so no interactive session
-    // opens without its "Type EXIT" hint.
+    // opens without its "Type exit" hint.
     typeAt(500, PcKey::S);
     play({"song", "-S="}, 600);
     EXPECT_EQ(calls(), "[]\n") << "only the shell of the S key runs the interpreter";
-    EXPECT_NE(standardOutput.find("\nType EXIT to return to QUIRO...\n\n"), std::string::npos);
+    EXPECT_NE(standardOutput.find("\nType exit to return to QUIRO...\n\n"), std::string::npos);
+}
+
+TEST_F(ShellTest, AHostPathThatDoesNotExistIsASongNameNotTheShellSwitch) {
+    writeSong("song.qsg", slowSong());
+    checkAt(300, [&] { EXPECT_EQ(text(25, 1, 16), "Playing SONG.QSG"); });
+    play(fromHost({"/songs/typo/x.qsg", "song", "/S=echo hi /tmp"}), 400);
+    EXPECT_EQ(calls(), "[-c echo hi /tmp]\n") << "only the real switch opens the shell";
 }
 
 TEST_F(ShellTest, TheMusicPlaysOnAndTheScreenComesBack) {

@@ -61,6 +61,15 @@ void PlayerTest::play(const std::vector<std::string>& arguments, int quitMs) {
     EXPECT_EQ(exitCode, 0);
 }
 
+std::vector<std::string> PlayerTest::fromHost(const std::vector<std::string>& arguments) {
+    std::vector<std::string> line{"QUIRO"};
+    line.insert(line.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& argument : line) argv.push_back(argument.data());
+    dos::ProgramArguments converted(int(argv.size()), argv.data());
+    return {converted.texts().begin() + 1, converted.texts().end()};
+}
+
 void PlayerTest::typeAt(int ms, pc::PcKey key, pc::Modifiers modifiers) { clock().typeAt(pc::Ticks(ms) * Ms, key, modifiers); }
 
 void PlayerTest::typeTextAt(int ms, const std::string& text) {

@@ -39,6 +39,8 @@ protected:
     pc::ScriptedEnd runQuiro(const std::vector<std::string>& arguments);
     // Runs quiroMain until Esc at `quitMs`, expecting the normal end (exit code 0).
     void play(const std::vector<std::string>& arguments, int quitMs);
+    // Arguments as the host hands them to the program (host paths in DOS form), for runQuiro.
+    static std::vector<std::string> fromHost(const std::vector<std::string>& arguments);
 
     // The script, in milliseconds of machine time from the start.
     void typeAt(int ms, pc::PcKey key, pc::Modifiers modifiers = {});

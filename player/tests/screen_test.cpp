@@ -333,5 +333,58 @@ TEST_F(ScreenTest, AnEmptyOrderListPlaysPatternZeroAloneAndShowsOneOrder) {
     play({"song"}, 2600);
 }
 
+TEST_F(ScreenTest, OctavesOfADamagedSongKeepToTheNoteField) {
+    // Octaves 10 to 15 in the note bytes: each note shows its octave as one hexadecimal digit,
+    // and the widest pattern view row (11 tracks, to column 80) does not run into the next.
+    SongPlan plan = slowSong();
+    plan.percussive = true;
+    for (int track = 0; track < 6; ++track)
+        plan.cells.push_back({0, 0, track, {uint8_t(1 << 4 | (10 + track)), 0x00, 0x00}});
+    writeSong("damaged.qsg", plan);
+    checkAt(300, [&] {
+        EXPECT_EQ(text(19, 2, 80), "00 C-A 000 C-B 000 C-C 000 C-D 000 C-E 000 C-F 000 -000 -000 -000 -000 -000 00 ");
+        EXPECT_EQ(characterAt(1, 20), 0) << "nothing wrapped into the next row";
+        EXPECT_EQ(attributeAt(1, 20), 0x11);
+        EXPECT_EQ(text(20, 2, 4), "01 ");
+        EXPECT_EQ(text(2, 9, 11), "C-A");
+        EXPECT_EQ(text(7, 9, 13), "C-F \xB3") << "the frame after the field is untouched";
+    });
+    play({"damaged"}, 400);
+}
+
+TEST_F(ScreenTest, AnOrderOfAPatternTheFileDoesNotStoreShowsAnEmptyPattern) {
+    SongPlan plan = slowSong();
+    plan.orders = {0, 7};  // pattern 7 is not stored
+    for (int line = 0; line < 5; ++line) plan.cells.push_back({0, line, 0, {note(1, 4), 0x0C, 0x20}});
+    writeSong("song.qsg", plan);
+    const std::string emptyLine = " --- 000 --- 000 --- 000 --- 000 --- 000 --- 000 --- 000 --- 000 --- 000 ";
+    checkAt(300, [&] { EXPECT_EQ(text(19, 2, 16), "00 C-4 C20 --- "); });
+    typeAt(400, PcKey::Right);
+    checkAt(500, [&] {
+        EXPECT_EQ(text(5, 64, 80), " Pattern: 07 (01)");
+        for (int row = 19; row <= 23; ++row) EXPECT_EQ(text(row, 4, 76), emptyLine) << "row " << row;
+    });
+    play({"song"}, 600);
+}
+
+TEST_F(ScreenTest, WithoutASoundDeviceTheScreenSaysSo) {
+    SongPlan plan = slowSong();
+    plan.name = "A name of thirty-two characters.";
+    writeSong("song.qsg", plan);
+    checkAt(200, [&] { EXPECT_EQ(text(24, 43, 80), std::string(38, ' ')); });
+    // The device goes away while the song plays.
+    checkAt(300, [&] { machine().setSoundDeviceMissing(true); });
+    checkAt(400, [&] {
+        EXPECT_EQ(text(24, 1, 42), "Songname: A name of thirty-two characters.");
+        EXPECT_EQ(text(24, 43, 80), "       NO SOUND DEVICE                ");
+        EXPECT_EQ(attributeAt(50, 24), 0x1C);
+    });
+    typeAt(500, PcKey::H);  // a full redraw keeps it
+    typeAt(600, PcKey::P);
+    typeAt(700, PcKey::Space);
+    checkAt(800, [&] { EXPECT_EQ(text(24, 50, 64), "NO SOUND DEVICE"); });
+    play({"song"}, 900);
+}
+
 }  // namespace
 }  // namespace quirotest

@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <thread>
+#include <vector>
 
 namespace quirotest {
 namespace {
@@ -25,10 +27,12 @@ protected:
         if (!std::filesystem::exists(Program)) GTEST_SKIP() << "quiro is not built";
     }
 
-    // Starts quiro in the scratch folder; its exit code goes to a file, and the pane stays to
-    // show the terminal's normal screen afterwards.
-    void start(const std::string& arguments) {
-        const std::string command = "cd " + shellQuote(folder()) + " && SDL_AUDIODRIVER=dummy " + Program + " " +
+    // Starts quiro in the scratch folder with the environment settings given (SDL's dummy
+    // device unless told otherwise); its exit code goes to a file, and the pane stays to show
+    // the terminal's normal screen afterwards.
+    void start(const std::string& arguments, const std::string& environment = "SDL_AUDIODRIVER=dummy") {
+        std::filesystem::remove(folder() + "/exit-code");
+        const std::string command = "cd " + shellQuote(folder()) + " && env " + environment + " " + Program + " " +
                                     arguments + "; echo $? > exit-code; sleep 600";
         tmux_ = std::make_unique<TmuxSession>(100, 30, command);
     }
@@ -40,6 +44,16 @@ protected:
         if (tmux_->waitForText(text, 20000)) return true;
         ADD_FAILURE() << "never shown: " << text << "\n" << screen();
         return false;
+    }
+    // The lines of the screen wider than the 80 columns of the DOS screen.
+    std::vector<std::string> overWideLines() {
+        std::vector<std::string> wide;
+        std::istringstream lines(screen());
+        for (std::string line; std::getline(lines, line);) {
+            while (!line.empty() && line.back() == ' ') line.pop_back();
+            if (line.size() > 80) wide.push_back(line);
+        }
+        return wide;
     }
     int exitCode() {
         for (int i = 0; i < 400; ++i) {
@@ -75,12 +89,59 @@ TEST_F(TmuxTest, PlaysShowsHelpAndQuitsWithEsc) {
 }
 
 TEST_F(TmuxTest, AFatalMessageStaysOnTheNormalScreen) {
-    start("-R");
+    start("-R " + std::string(300, 'x') + " typo/x");
     ASSERT_TRUE(waitFor("Press any key..."));
+    EXPECT_NE(screen().find("Not found: TYPO/X.QSG"), std::string::npos);
     EXPECT_NE(screen().find("No files found."), std::string::npos);
     press("Enter");
     EXPECT_EQ(exitCode(), 1);
     EXPECT_TRUE(waitFor("quiro: No files found."));
+    EXPECT_NE(screen().find("quiro: Name too long, left out: xxx"), std::string::npos) << "the notices too";
+    EXPECT_NE(screen().find("quiro: Not found: TYPO/X.QSG"), std::string::npos);
+    EXPECT_EQ(overWideLines(), std::vector<std::string>{});
+}
+
+constexpr char NoSoundDevice[] = "SDL_AUDIODRIVER=no-such-driver";
+
+TEST_F(TmuxTest, WithoutASoundDeviceThePlayerSaysSoWhilePlayingAndTheNoticeFitsAfterwards) {
+    writeSong("a.qsg", slowSong());
+    start("a", NoSoundDevice);
+    ASSERT_TRUE(waitFor("Playing A.QSG"));
+    EXPECT_TRUE(waitFor("NO SOUND DEVICE"));
+    press("Escape");
+    EXPECT_EQ(exitCode(), 0);
+    EXPECT_TRUE(waitFor("quiro: No sound device: running on silently"));
+    EXPECT_EQ(overWideLines(), std::vector<std::string>{});
+}
+
+TEST_F(TmuxTest, TheNoSoundNoticeFitsAfterTheUsageScreenAndAfterNoFilesFound) {
+    struct Case {
+        const char* arguments;
+        const char* prompt;
+        int exitCode;
+    };
+    for (const Case& c : {Case{"", "PRESS ANY KEY", 0}, Case{"-R", "Press any key...", 1}}) {
+        SCOPED_TRACE(c.arguments);
+        start(c.arguments, NoSoundDevice);
+        ASSERT_TRUE(waitFor(c.prompt));
+        press("Enter");
+        EXPECT_EQ(exitCode(), c.exitCode);
+        EXPECT_TRUE(waitFor("quiro: No sound device"));
+        EXPECT_EQ(overWideLines(), std::vector<std::string>{});
+    }
+}
+
+// The hint says what leaves the shell, and it does: a real shell takes the word as shown.
+TEST_F(TmuxTest, TheShellHintNamesWhatReturnsToThePlayer) {
+    writeSong("a.qsg", slowSong());
+    start("a", "-u COMSPEC SHELL=/bin/sh SDL_AUDIODRIVER=dummy");
+    ASSERT_TRUE(waitFor("Playing A.QSG"));
+    press("s");
+    ASSERT_TRUE(waitFor("Type exit to return to QUIRO..."));
+    press("exit Enter");
+    EXPECT_TRUE(waitFor("Playing A.QSG"));
+    press("Escape");
+    EXPECT_EQ(exitCode(), 0);
 }
 
 }  // namespace

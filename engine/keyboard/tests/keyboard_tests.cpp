@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,8 @@ struct GuardCase {
     std::vector<uint8_t> reachingBios;
     std::vector<GuardKey> pressed;
 };
+
+void PrintTo(const GuardCase& c, std::ostream* out) { *out << c.name; }
 
 class GuardCases : public KeyboardTest, public ::testing::WithParamInterface<GuardCase> {};
 

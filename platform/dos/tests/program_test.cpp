@@ -123,10 +123,13 @@ TEST(DosProgram, HostPathsAreNotSwitches) {
         {dir.hostPath("new.qsg"), true},  // a new name in an existing directory
         {dir.path(), true},
         {dir.path() + "/", true},
-        {dir.hostPath("missing/new.qsg"), false},
+        {dir.hostPath("missing/new.qsg"), true},  // a further '/': a path, found or not
+        {"/songs/typo/x.qsg", true},
         {"/S", false},
         {"/O5", false},
+        {"/e", false},
         {"/S=/bin/ls", false},
+        {"/S=ls /tmp", false},
         {"-R", false},
         {"song.qsg", false},
         {"/", true},
@@ -135,7 +138,7 @@ TEST(DosProgram, HostPathsAreNotSwitches) {
     for (const Case& c : cases) EXPECT_EQ(isHostPathArgument(c.argument.c_str()), c.path) << c.argument;
     EXPECT_FALSE(isHostPathArgument(nullptr));
 
-    std::vector<std::string> host = {"quiro", "/R", dir.hostPath("song.qsg"), "-e", "@list"};
+    std::vector<std::string> host = {"quiro", "/R", dir.hostPath("song.qsg"), "/songs/typo/x.qsg", "-e", "@list"};
     std::vector<char*> argv;
     for (std::string& text : host) argv.push_back(text.data());
     argv.push_back(nullptr);
@@ -143,9 +146,10 @@ TEST(DosProgram, HostPathsAreNotSwitches) {
     std::string dosSong = "C:" + dir.path() + "\\song.qsg";
     for (char& c : dosSong)
         if (c == '/') c = '\\';
-    EXPECT_EQ(arguments.texts(), (std::vector<std::string>{"quiro", "/R", dosSong, "-e", "@list"}));
-    EXPECT_EQ(arguments.count(), 5);
-    EXPECT_EQ(arguments.values()[5], nullptr);
+    EXPECT_EQ(arguments.texts(),
+              (std::vector<std::string>{"quiro", "/R", dosSong, "C:\\songs\\typo\\x.qsg", "-e", "@list"}));
+    EXPECT_EQ(arguments.count(), 6);
+    EXPECT_EQ(arguments.values()[6], nullptr);
 }
 
 }  // namespace

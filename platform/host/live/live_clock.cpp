@@ -50,7 +50,8 @@ void LiveClock::start() {
     std::string error;
     std::unique_ptr<SoundOutput> output = SdlOutput::open(config_.device, error);
     if (!output) {
-        say("No sound device (" + error + "): running on silently.");
+        machine_.setSoundDeviceMissing(true);
+        say("No sound device: running on silently (" + error + ").");
         output = wallClock();
     }
     start(std::move(output));
@@ -207,6 +208,7 @@ void LiveClock::takeWallClock(int64_t nowNs) {
         stats_.audible = false;
         stats_.output = output_->description();
     }
+    machine_.setSoundDeviceMissing(true);
     say("The sound device went away: running on silently.");
 }
 

@@ -22,9 +22,10 @@
 // the device play a gap; such underruns are counted in stats().
 //
 // Without a sound device (none there, SDL cannot open one, or it goes away while playing) the
-// wall clock paces the machine instead; the program runs on silently and that is said once,
-// through the notice sink (stderr unless the front end takes it). A machine without an FM card
-// is paced by the wall clock without opening a device at all.
+// wall clock paces the machine instead; the program runs on silently, the machine's
+// soundDeviceMissing flag tells the program so, and it is said once through the notice sink
+// (stderr unless the front end takes it). A machine without an FM card is paced by the wall
+// clock without opening a device at all.
 
 #include "platform/host/live/sdl_output.h"
 #include "platform/host/live/sound_output.h"

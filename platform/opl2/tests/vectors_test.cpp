@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -107,6 +108,11 @@ std::string describeMismatch(const opl2::RegisterLog& log, const std::vector<int
 // instructions only, and with every sample processed cycle by cycle (the one-pass rendering is
 // checked against that one elsewhere).
 enum class RenderPath { Normal, BaselineInstructions, CycleByCycle };
+
+void PrintTo(RenderPath path, std::ostream* out) {
+    static const char* const Names[] = {"Normal", "BaselineInstructions", "CycleByCycle"};
+    *out << Names[static_cast<int>(path)];
+}
 
 class ReferenceVector : public testing::TestWithParam<std::tuple<std::string, RenderPath>> {};
 

@@ -124,6 +124,18 @@ TEST_F(InfoTest, SongThatJumpsBackEndsAtTheJump) {
     EXPECT_LE(ticks, 66.5);
 }
 
+// Any file with an HSC name loads; one that is no HSC song holds nothing to play, as a song
+// without orders and patterns, and the player takes it for a damaged file.
+TEST_F(InfoTest, AFileWithNothingToPlaySaysSo) {
+    const std::string file = writeFile("text.hsc", "this is not a song\n");
+    const RunResult result = run({"--info", file});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("text.hsc: has nothing to play (no orders, no patterns)"), std::string::npos)
+        << result.err;
+    EXPECT_EQ(fieldValue(result.out, "orders:"), "0 (lastOrder 255: empty, and no pattern)");
+    EXPECT_EQ(fieldValue(result.out, "duration:"), "none: nothing to play (no orders, no patterns)");
+}
+
 TEST_F(InfoTest, SeveralSongsAreSeparatedByABlankLine) {
     const std::string a = writeSong("a.qsg");
     const std::string b = writeSong("b.qsg");

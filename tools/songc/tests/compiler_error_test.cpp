@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -72,6 +73,8 @@ const ErrorCase Cases[] = {
      "one instrument for each of the 9 tracks, not 2"},
     {"end outside a block", Melodic + "end\n" + Ending, 6, "'end' without an instrument or pattern block"},
 };
+
+void PrintTo(const ErrorCase& c, std::ostream* out) { *out << c.what; }
 
 class CompilerErrorTest : public ::testing::TestWithParam<ErrorCase> {};
 

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <random>
 #include <string>
@@ -29,6 +30,8 @@ enum class Pacing { WallClock, DummyDevice };
 std::string pacingName(const testing::TestParamInfo<Pacing>& info) {
     return info.param == Pacing::WallClock ? "WallClock" : "DummyDevice";
 }
+
+void PrintTo(Pacing pacing, std::ostream* out) { *out << (pacing == Pacing::WallClock ? "WallClock" : "DummyDevice"); }
 
 host::LiveConfig configFor(Pacing pacing) {
     host::LiveConfig config;
@@ -397,6 +400,7 @@ TEST(LiveClock, NoSoundDeviceRunsSilentlyAndSaysSoOnce) {
     EXPECT_NE(notices[0].find("No sound device"), std::string::npos) << notices[0];
     EXPECT_EQ(live.notice(), notices[0]);
     EXPECT_FALSE(live.stats().audible);
+    EXPECT_TRUE(machine.soundDeviceMissing()) << "the program can tell";
 }
 
 TEST(LiveClock, DeviceThatGoesAwayLeavesTheProgramRunning) {
@@ -413,11 +417,13 @@ TEST(LiveClock, DeviceThatGoesAwayLeavesTheProgramRunning) {
     livetest::startTimer(1193);
     live.start(std::make_unique<livetest::VanishingOutput>(30'000'000));
     EXPECT_TRUE(live.stats().audible);
+    EXPECT_FALSE(machine.soundDeviceMissing());
     ASSERT_TRUE(waitUntil([&] { return !live.stats().audible; }, pc::WaitReason::Sleep));
     size_t atLoss = log.times.size();
     ASSERT_TRUE(waitUntil([&] { return log.times.size() >= atLoss + 30; }, pc::WaitReason::KeyInput));
     live.stop();
     EXPECT_EQ(notices.load(), 1);
+    EXPECT_TRUE(machine.soundDeviceMissing());
     EXPECT_EQ(live.stats().underruns, 3u);  // what the lost device counted stays counted
 }
 
