@@ -1,6 +1,7 @@
 // The pattern view under key repeat, in the pattern editor on the tracker's scripted machine:
-// while Down keys wait, the editor moves the cursor without drawing; once the keyboard is idle
-// the view shows the final line.
+// while Down keys wait, the editor moves the cursor without drawing and without waiting (a wait
+// would hold each key up until the next interrupt); once the keyboard is idle the view shows the
+// final line.
 
 #include "tracker/editors/pattern_editor.h"
 #include "tracker/main_screen/main_screen.h"
@@ -22,14 +23,13 @@ bool keysWaiting() {
     return pc::peekWord(Segment, KeyBufferHead) != pc::peekWord(Segment, KeyBufferTail);
 }
 
-TEST_F(KeyRepeatTest, HeldDownTheViewStaysUntilTheKeysAreDoneThenShowsTheFinalLine) {
+TEST_F(KeyRepeatTest, HeldDownTheKeysAreTakenWithoutWaitingThenTheViewShowsTheFinalLine) {
     constexpr int Presses = 12;
     for (int i = 0; i < Presses; ++i) typeAt(20, pc::PcKey::Down);
-    whenFirst([] { return editor.cursorLine >= 2 && keysWaiting(); },
-              [&] {
-                  EXPECT_EQ(text(11, 2, 3), "00") << "the view is left as it was while keys wait";
-                  EXPECT_EQ(text(21, 13, 14), "00");
-              });
+    bool waitedWithKeysThere = false;
+    clock().onEveryWait([&](pc::ScriptedClock&, pc::Ticks) {
+        if (editor.cursorLine >= 1 && editor.cursorLine < Presses && keysWaiting()) waitedWithKeysThere = true;
+    });
     checkAt(200, [&] {
         EXPECT_EQ(editor.cursorLine, Presses);
         EXPECT_EQ(text(11, 2, 3), "12");
@@ -45,6 +45,7 @@ TEST_F(KeyRepeatTest, HeldDownTheViewStaysUntilTheKeysAreDoneThenShowsTheFinalLi
                            }),
               pc::ScriptedEnd::Returned);
     EXPECT_EQ(key, 0x3E);
+    EXPECT_FALSE(waitedWithKeysThere) << "the editor waited while keys were in the buffer";
 }
 
 }  // namespace
