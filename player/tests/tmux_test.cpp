@@ -2,49 +2,35 @@
 // it, keys pressed through tmux, and its exit code. Skipped without tmux or the program.
 
 #include "player/tests/player_fixture.h"
-#include "platform/host/terminal/tests/tmux_session.h"
+#include "platform/host/terminal/tests/tmux_program.h"
 
-#include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <memory>
 #include <sstream>
-#include <thread>
 #include <vector>
 
 namespace quirotest {
 namespace {
 
-using host::terminal::testing::shellQuote;
-using host::terminal::testing::TmuxSession;
+using host::terminal::testing::TmuxProgram;
 
 const std::string Program = std::string(QUELL_BINARY_DIR) + "/bin/quiro";
 
-class TmuxTest : public PlayerTest {
+class TmuxTest : public PlayerTest, public TmuxProgram {
 protected:
+    TmuxTest() : TmuxProgram(Program, 100, 30) {}
+
     void SetUp() override {
-        if (!host::terminal::testing::tmuxAvailable()) GTEST_SKIP() << "no tmux";
-        if (!std::filesystem::exists(Program)) GTEST_SKIP() << "quiro is not built";
+        const std::string why = missing();
+        if (!why.empty()) GTEST_SKIP() << why;
     }
 
     // Starts quiro in the scratch folder with the environment settings given (SDL's dummy
-    // device unless told otherwise); its exit code goes to a file, and the pane stays to show
-    // the terminal's normal screen afterwards.
+    // device unless told otherwise).
     void start(const std::string& arguments, const std::string& environment = "SDL_AUDIODRIVER=dummy") {
-        std::filesystem::remove(folder() + "/exit-code");
-        const std::string command = "cd " + shellQuote(folder()) + " && env " + environment + " " + Program + " " +
-                                    arguments + "; echo $? > exit-code; sleep 600";
-        tmux_ = std::make_unique<TmuxSession>(100, 30, command);
+        TmuxProgram::start(folder(), arguments, environment);
     }
-    std::string screen() { return tmux_->capture(); }
-    void press(const std::string& keys) { tmux_->sendKeys(keys); }
+    // The program's exit code, not the scripted run's.
+    using TmuxProgram::exitCode;
 
-    // Waits until the screen shows `text`; false after a generous while.
-    bool waitFor(const std::string& text) {
-        if (tmux_->waitForText(text, 20000)) return true;
-        ADD_FAILURE() << "never shown: " << text << "\n" << screen();
-        return false;
-    }
     // The lines of the screen wider than the 80 columns of the DOS screen.
     std::vector<std::string> overWideLines() {
         std::vector<std::string> wide;
@@ -55,18 +41,6 @@ protected:
         }
         return wide;
     }
-    int exitCode() {
-        for (int i = 0; i < 400; ++i) {
-            std::ifstream file(folder() + "/exit-code");
-            int code = -1;
-            if (file >> code) return code;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return -1;
-    }
-
-private:
-    std::unique_ptr<TmuxSession> tmux_;
 };
 
 TEST_F(TmuxTest, PlaysShowsHelpAndQuitsWithEsc) {

@@ -1,6 +1,7 @@
-# A tmux server of a test's own, for the terminal tests and the player's tests of the real program.
-add_library(tmux_test_support STATIC terminal/tests/tmux_session.cpp)
-target_link_libraries(tmux_test_support PUBLIC quell_options)
+# A tmux server of a test's own, for the terminal tests, and the programs' tests of the real
+# binaries started in it.
+add_library(tmux_test_support STATIC terminal/tests/tmux_session.cpp terminal/tests/tmux_program.cpp)
+target_link_libraries(tmux_test_support PUBLIC quell_options GTest::gtest)
 
 quell_test(host_terminal_tests
   SOURCES

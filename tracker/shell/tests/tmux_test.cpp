@@ -2,60 +2,32 @@
 // keys pressed through tmux, its exit code, and the terminal as the program leaves it. Skipped
 // without tmux or the program.
 
-#include "platform/host/terminal/tests/tmux_session.h"
 #include "platform/dos/tests/temporary_directory.h"
+#include "platform/host/terminal/tests/tmux_program.h"
 
 #include <gtest/gtest.h>
-
-#include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <memory>
-#include <thread>
 
 namespace tracker {
 namespace {
 
-using host::terminal::testing::shellQuote;
-using host::terminal::testing::TmuxSession;
+using host::terminal::testing::TmuxProgram;
 
 const std::string Program = std::string(QUELL_BINARY_DIR) + "/bin/quell";
 
-class QuellTmuxTest : public ::testing::Test {
+class QuellTmuxTest : public ::testing::Test, public TmuxProgram {
 protected:
+    QuellTmuxTest() : TmuxProgram(Program, 80, 50) {}
+
     void SetUp() override {
-        if (!host::terminal::testing::tmuxAvailable()) GTEST_SKIP() << "no tmux";
-        if (!std::filesystem::exists(Program)) GTEST_SKIP() << "quell is not built";
+        const std::string why = missing();
+        if (!why.empty()) GTEST_SKIP() << why;
     }
 
-    // Starts quell in the scratch folder; its exit code goes to a file, and the pane stays to
-    // show the terminal's normal screen afterwards.
-    void start(const std::string& arguments) {
-        const std::string command = "cd " + shellQuote(folder_.path()) + " && SDL_AUDIODRIVER=dummy " + Program + " " +
-                                    arguments + "; echo $? > exit-code; sleep 600";
-        tmux_ = std::make_unique<TmuxSession>(80, 50, command);
-    }
-    std::string screen() { return tmux_->capture(); }
-    void press(const std::string& keys) { tmux_->sendKeys(keys); }
-    bool waitFor(const std::string& text) {
-        if (tmux_->waitForText(text, 20000)) return true;
-        ADD_FAILURE() << "never shown: " << text << "\n" << screen();
-        return false;
-    }
-    int exitCode() {
-        for (int i = 0; i < 400; ++i) {
-            std::ifstream file(folder_.path() + "/exit-code");
-            int code = -1;
-            if (file >> code) return code;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return -1;
-    }
-    std::string modes() { return tmux_->display("#{alternate_on} #{cursor_flag} #{keypad_flag}"); }
+    // Starts quell in the scratch folder.
+    void start(const std::string& arguments) { TmuxProgram::start(folder_.path(), arguments); }
 
 private:
     dos::testing::TemporaryDirectory folder_{"quell-tmux"};
-    std::unique_ptr<TmuxSession> tmux_;
 };
 
 TEST_F(QuellTmuxTest, ChoosesASongTypeTypesNotesAndQuits) {
