@@ -5,6 +5,7 @@
 #include "platform/dos/memory.h"
 #include "platform/dos/standard_output.h"
 #include "platform/pc/cpu.h"
+#include "platform/pc/tests/text_page.h"
 
 #include <gtest/gtest.h>
 
@@ -90,12 +91,7 @@ uint8_t ScriptedProgram::characterAt(int x, int y) const { return machine().vide
 uint8_t ScriptedProgram::attributeAt(int x, int y) const { return machine().video.attribute(x - 1, y - 1); }
 
 std::string ScriptedProgram::text(int y, int x1, int x2) const {
-    std::string row;
-    for (int x = x1; x <= x2; ++x) {
-        const uint8_t c = characterAt(x, y);
-        row += c == 0 ? ' ' : char(c);
-    }
-    return row;
+    return pc::testing::rowText(machine().video, y, x1, x2);
 }
 
 uint8_t ScriptedProgram::opl2Register(uint8_t address) const {

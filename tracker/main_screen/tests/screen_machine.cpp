@@ -7,6 +7,7 @@
 #include "platform/bios/video.h"
 #include "platform/console/output.h"
 #include "platform/host/terminal/code_page.h"
+#include "platform/pc/tests/text_page.h"
 #include "tracker/screen/toolkit.h"
 #include "tracker/shell/tracker_state.h"
 
@@ -136,12 +137,7 @@ uint8_t ScreenMachine::characterAt(int x, int y) const { return machine_->video.
 uint8_t ScreenMachine::attributeAt(int x, int y) const { return machine_->video.attribute(x - 1, y - 1); }
 
 std::string ScreenMachine::text(int y, int x1, int x2) const {
-    std::string row;
-    for (int x = x1; x <= x2; ++x) {
-        const uint8_t c = characterAt(x, y);
-        row += c == 0 ? ' ' : char(c);
-    }
-    return row;
+    return pc::testing::rowText(machine_->video, y, x1, x2);
 }
 
 std::vector<uint8_t> ScreenMachine::page() const {

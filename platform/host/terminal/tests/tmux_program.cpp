@@ -15,7 +15,8 @@ TmuxProgram::TmuxProgram(std::string program, int columns, int rows)
 
 std::string TmuxProgram::missing() const {
     if (!tmuxAvailable()) return "no tmux";
-    if (!std::filesystem::exists(program_)) return std::filesystem::path(program_).filename().string() + " is not built";
+    if (!std::filesystem::exists(program_))
+        return std::filesystem::path(program_).filename().string() + " is not built";
     return {};
 }
 
