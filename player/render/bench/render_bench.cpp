@@ -83,7 +83,7 @@ void renderToWav(benchmark::State& state, const std::string& songPath) {
         render::OutputFile file;
         render::AudioFileWriter audio;
         std::string error;
-        if (!file.create(output, error) || !audio.open(file.descriptor(), render::OutputFormat::Wav, 44'100, error)) {
+        if (!file.create(output, error) || !audio.open(file.descriptor(), render::OutputFormat::Wav, 44'100, {"Bench", "Quellarion"}, error)) {
             state.SkipWithError(error.c_str());
             return;
         }
