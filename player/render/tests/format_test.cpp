@@ -1,9 +1,10 @@
 // A small song rendered to every kind of output and read back: the sound files through
 // libsndfile, the register log through the chip's own log reader (played again, it gives the
 // very samples of the native-rate WAV), the VGM file by its header, its command stream and its
-// GD3 tag.
+// GD3 tag; the texts the files carry (the song's title, the program).
 
 #include "engine/fm/fm_chip.h"
+#include "engine/song/hsc_format.h"
 #include "player/render/offline_resampler.h"
 #include "player/render/song_render.h"
 #include "player/render/tests/render_test_support.h"
@@ -261,6 +262,56 @@ TEST_F(FormatTest, VgmHeaderCommandsAndTagAgreeWithTheRegisterLog) {
     EXPECT_EQ(problem, "");
     ASSERT_EQ(texts.size(), 11u);
     EXPECT_TRUE(texts[0] == u"Nine voices");
+}
+
+// The texts libsndfile reads back from a sound file: its title and software.
+std::pair<std::string, std::string> soundTexts(const std::string& path) {
+    SF_INFO info{};
+    SNDFILE* sound = sf_open(path.c_str(), SFM_READ, &info);
+    if (!sound) return {"(no file)", "(no file)"};
+    const char* title = sf_get_string(sound, SF_STR_TITLE);
+    const char* software = sf_get_string(sound, SF_STR_SOFTWARE);
+    std::pair<std::string, std::string> texts{title ? title : "(none)", software ? software : "(none)"};
+    sf_close(sound);
+    return texts;
+}
+
+TEST_F(FormatTest, SoundFilesCarryTheSongsTitle) {
+    SongPlan unnamed;
+    unnamed.name = "";
+    unnamed.cells = chord(3);
+    const std::string songs[] = {song_, writeSong("Untitled tune.qsg", unnamed)};
+    const std::string titles[] = {"Nine voices", "Untitled tune"};  // a song without a name: its file's
+    for (size_t i = 0; i < 2; ++i) {
+        song_ = songs[i];
+        for (const char* name : {"song.wav", "native.wav", "song.flac", "song.ogg"}) {
+            SCOPED_TRACE(std::string(name) + " of " + titles[i]);
+            ASSERT_TRUE(render(name, std::string(name) == "native.wav" ? std::vector<std::string>{"--rate=native"}
+                                                                       : std::vector<std::string>{}));
+            const auto [title, software] = soundTexts(path(name));
+            EXPECT_EQ(title, titles[i]);
+            // libsndfile adds its own name and version to the software's: "Quellarion (libsndfile-1.2.0)".
+            EXPECT_EQ(software.substr(0, software.find(" (libsndfile")), "Quellarion");
+        }
+    }
+}
+
+// An HSC song has no name: its VGM file's title is the file's name.
+TEST_F(FormatTest, VgmOfAnHscSongIsTitledByItsFileName) {
+    std::string hsc(hsc::PatternsOffset, '\0');
+    std::fill(hsc.begin() + hsc::InstrumentsSize, hsc.begin() + hsc::InstrumentsSize + hsc::OrderCount, '\xFF');
+    hsc[hsc::InstrumentsSize] = 0;  // one order: pattern 0
+    hsc.append(64 * 9 * 2, '\0');
+    hsc[hsc::PatternsOffset] = 0x31;  // a note on the first track's first line
+    song_ = writeFile("Cave theme.hsc", hsc);
+    ASSERT_TRUE(render("song.vgm"));
+    const std::vector<uint8_t> vgm = readBytes("song.vgm");
+    ASSERT_GT(vgm.size(), 0x80u);
+    std::string problem;
+    const std::vector<std::u16string> texts = gd3Texts(vgm, 0x14 + read32(vgm, 0x14), problem);
+    EXPECT_EQ(problem, "");
+    ASSERT_EQ(texts.size(), 11u);
+    EXPECT_TRUE(texts[0] == u"Cave theme");
 }
 
 }  // namespace
