@@ -14,9 +14,11 @@ namespace {
 
 // Samples a WAV file takes at a time (64 KB).
 constexpr size_t BlockSamples = 32768;
-// Native samples the pipeline hands on at a time, and how many such blocks may wait.
-constexpr size_t QueueBlockSamples = 8192;
-constexpr size_t MostQueuedBlocks = 4;
+// Native samples the pipeline hands on at a time, and how many such blocks may wait (about 5 s
+// of song, 512 KB: enough for the thread to be late by a few milliseconds on a busy machine
+// without holding up the render).
+constexpr size_t QueueBlockSamples = 16384;
+constexpr size_t MostQueuedBlocks = 16;
 
 int sndfileFormat(OutputFormat format) {
     switch (format) {

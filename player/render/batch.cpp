@@ -192,17 +192,21 @@ struct Child {
     ::prctl(PR_SET_PDEATHSIG, SIGTERM);
     if (::getppid() != parent) ::_exit(1);
     auto lastSent = std::chrono::steady_clock::now() - ProgressInterval;
+    std::string last;  // the last progress, sent at the end in any case
+    auto send = [&](const std::string& progress) { return progress.empty() || sendMessage(pipe, ProgressMessage, progress); };
     const Outcome outcome = workHere(work, item, [&](uint64_t samples, int order, int orders) {
+        last.clear();
+        put(last, samples, 8);
+        put(last, uint32_t(order), 4);
+        put(last, uint32_t(orders), 4);
         const auto now = std::chrono::steady_clock::now();
         if (now - lastSent < ProgressInterval) return;
         lastSent = now;
-        std::string payload;
-        put(payload, samples, 8);
-        put(payload, uint32_t(order), 4);
-        put(payload, uint32_t(orders), 4);
-        sendMessage(pipe, ProgressMessage, payload);
+        send(last);
+        last.clear();
     });
-    const bool sent = sendMessage(pipe, ProblemText, outcome.err) && sendMessage(pipe, ResultText, outcome.out) &&
+    const bool sent = send(last) && sendMessage(pipe, ProblemText, outcome.err) &&
+                      sendMessage(pipe, ResultText, outcome.out) &&
                       sendMessage(pipe, DoneMessage, std::string(1, char(outcome.ok ? 1 : 0)));
     ::_exit(sent ? 0 : 1);
 }

@@ -59,37 +59,35 @@ std::string songProblem(const SongRender& session, int startOrder) {
     return startOrderProblem(session, startOrder);
 }
 
-// The samples of a sound file, after the fade of a cut; or the captured writes of a register
-// log or a VGM file, as they are made.
+// Where a render goes: the samples into a sound file, through the fade of a cut; or the
+// captured writes into a register log or a VGM file, as they are made.
 class RenderOutput {
 public:
     RenderOutput(OutputFile& file, OutputFormat format) : file_(file), bytes_(file), format_(format) {}
 
-    bool open(const RenderJob& job, const ToolOptions& options, SongRender& session, std::string& error) {
+    bool open(const RenderJob& job, const ToolOptions& options, const RenderLimits& limits, SongRender& session,
+              std::string& error) {
         const Song& song = session.song();
         if (isAudioFormat(format_)) {
+            fade_.emplace(limits.maxSamples, fadeSamples(options),
+                          [this](const int16_t* samples, size_t count) { return audio_.write(samples, count); });
             const SoundTags tags{songTitleUtf8(song.name(), job.entry->baseName), SoftwareTag};
             return audio_.open(file_.descriptor(), format_, options.rateHz, tags, error);
         }
         if (format_ == OutputFormat::RegisterLog) {
             log_.emplace(bytes_);
             session.captureChipWrites([this](const opl2::BusWrite& write) { return log_->write(write); });
-            if (!log_->begin(logComments(job, song), 1)) return bytesFailed(error);
-        } else {
-            vgm_.emplace(bytes_);
-            session.captureChipWrites([this](const opl2::BusWrite& write) { return vgm_->write(write); });
-            if (!vgm_->begin()) return bytesFailed(error);
+            return log_->begin(logComments(job, song), 1) || bytesFailed(error);
         }
-        return true;
+        vgm_.emplace(bytes_);
+        session.captureChipWrites([this](const opl2::BusWrite& write) { return vgm_->write(write); });
+        return vgm_->begin() || bytesFailed(error);
     }
 
-    // The sound files' sink.
-    RenderSink sink(CutFade& fade) {
-        if (!isAudioFormat(format_)) return {};
-        return [&fade](const int16_t* samples, size_t count) { return fade.write(samples, count); };
-    }
-    RenderSink audioSink() {
-        return [this](const int16_t* samples, size_t count) { return audio_.write(samples, count); };
+    // The render's sink: none for the captures, which take their writes from the chip's bus.
+    RenderSink sink() {
+        if (!fade_) return {};
+        return [this](const int16_t* samples, size_t count) { return fade_->write(samples, count); };
     }
 
     // Why the render stopped: the writer's reason.
@@ -98,11 +96,10 @@ public:
         return bytes_.error().empty() ? "cannot write" : bytes_.error();
     }
 
-    bool finish(const RenderJob& job, const Song& song, const RenderResult& result, CutFade& fade,
-                std::string& error) {
+    bool finish(const RenderJob& job, const Song& song, const RenderResult& result, std::string& error) {
         const uint64_t endClock = result.outputSamples * ClocksPerSample;
-        if (isAudioFormat(format_)) {
-            if (!fade.finish(!result.ended)) {
+        if (fade_) {
+            if (!fade_->finish(!result.ended)) {
                 error = audio_.error();
                 return false;
             }
@@ -125,6 +122,7 @@ private:
     OutputFileBytes bytes_;
     OutputFormat format_;
     AudioFileWriter audio_;
+    std::optional<CutFade> fade_;
     std::optional<RegisterLogWriter> log_;
     std::optional<VgmWriter> vgm_;
 };
@@ -160,27 +158,25 @@ bool renderOne(const RenderJob& job, const ToolOptions& options, int startOrder,
         report(errors, job.outputPath, error);
         return false;
     }
+    RenderLimits limits;
+    limits.startOrder = startOrder;
+    limits.maxSamples = samplesInSeconds(options.maxSeconds);
     RenderOutput out(file, job.format);
-    if (!out.open(job, options, session, error)) {
+    if (!out.open(job, options, limits, session, error)) {
         report(errors, job.outputPath, error);
         return false;
     }
 
-    RenderLimits limits;
-    limits.startOrder = startOrder;
-    limits.maxSamples = samplesInSeconds(options.maxSeconds);
-    const uint64_t fade = sound ? fadeSamples(options) : 0;
-    CutFade cutFade(limits.maxSamples, fade, out.audioSink());
     const int orders = song.lastOrder < OrderListSize ? song.lastOrder + 1 : 1;
     const auto started = std::chrono::steady_clock::now();
-    const RenderResult result = session.run(limits, out.sink(cutFade), [&](uint64_t samples, int order) {
+    const RenderResult result = session.run(limits, out.sink(), [&](uint64_t samples, int order) {
         if (progress) progress(samples, order, orders);
     });
     if (result.sinkFailed) {
         report(errors, job.outputPath, out.failure());
         return false;
     }
-    if (!out.finish(job, song, result, cutFade, error) || !file.commit(error)) {
+    if (!out.finish(job, song, result, error) || !file.commit(error)) {
         report(errors, job.outputPath, error);
         return false;
     }
@@ -188,6 +184,7 @@ bool renderOne(const RenderJob& job, const ToolOptions& options, int startOrder,
 
     if (!result.ended) {
         std::string cut = "did not end within " + std::to_string(options.maxSeconds) + " s: cut there";
+        const uint64_t fade = sound ? fadeSamples(options) : 0;
         if (fade > 0) cut += ", fading out over its last " + formatSeconds(fade);
         report(errors, name, cut);
     }
