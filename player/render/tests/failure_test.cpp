@@ -3,6 +3,7 @@
 // code is 1, and no output is left half-written, under its name or under a temporary one; an
 // existing file is replaced only when the user may write it, and keeps its permissions.
 
+#include "player/render/output_file.h"
 #include "player/render/song_render.h"
 #include "player/render/tests/render_test_support.h"
 #include "platform/dos/tests/temporary_directory.h"
@@ -223,6 +224,42 @@ TEST_F(FailureTest, FileTheUserMayNotWriteIsRefused) {
     std::getline(kept, text);
     EXPECT_EQ(text, "not to be replaced");
     EXPECT_EQ(entries(), (std::vector<std::string>{"kept.wav", "song.qsg"}));
+}
+
+// Both kinds of temporary file: nothing under any name until the commit, then the file under its
+// own name alone (a new one, or one that replaces another); abandoned, nothing at all.
+TEST_F(FailureTest, OutputFileAppearsOnlyWhenCommitted) {
+    using Kind = render::OutputFile::Temporary;
+    for (const Kind kind : {Kind::Unnamed, Kind::Named}) {
+        SCOPED_TRACE(kind == Kind::Unnamed ? "unnamed" : "named");
+        makeDirectory("out");
+        writeFile("out/old.vgm", "old");
+        for (const char* name : {"new.vgm", "old.vgm"}) {
+            render::OutputFile file;
+            std::string error;
+            ASSERT_TRUE(file.create(path("out/") + name, error, kind)) << error;
+            EXPECT_EQ(file.unnamed(), kind == Kind::Unnamed);
+            // Before the commit: the files there already, and a hidden one only when it is named.
+            const size_t before = std::string(name) == "new.vgm" ? 1 : 2;
+            EXPECT_EQ(entries("out").size(), before + (kind == Kind::Named ? 1 : 0));
+            ASSERT_TRUE(file.write("0123456789", 10, error)) << error;
+            ASSERT_TRUE(file.writeAt(2, "ab", 2, error)) << error;
+            ASSERT_TRUE(file.commit(error)) << error;
+            std::ifstream in(path("out/") + name);
+            std::string text;
+            std::getline(in, text);
+            EXPECT_EQ(text, "01ab456789");
+        }
+        EXPECT_EQ(entries("out"), (std::vector<std::string>{"new.vgm", "old.vgm"}));
+        {
+            render::OutputFile file;
+            std::string error;
+            ASSERT_TRUE(file.create(path("out/dropped.vgm"), error, kind)) << error;
+            ASSERT_TRUE(file.write("x", 1, error));
+        }
+        EXPECT_EQ(entries("out"), (std::vector<std::string>{"new.vgm", "old.vgm"}));
+        std::filesystem::remove_all(path("out"));
+    }
 }
 
 TEST_F(FailureTest, ReplacedFileKeepsItsPermissions) {
