@@ -33,6 +33,11 @@ void Opl2Device::writePort(uint16_t port, uint8_t value, Ticks time) {
     anyWrite_ = true;
 }
 
+uint64_t Opl2Device::lastWriteClock() const {
+    const auto lock = hold();
+    return lastWriteClock_;
+}
+
 void Opl2Device::render(int16_t* out, size_t count) {
     const auto lock = hold();
     chip_.generate(out, count);

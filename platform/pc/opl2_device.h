@@ -33,6 +33,9 @@ public:
     void render(int16_t* out, size_t count);
     uint64_t renderedSamples() const;
 
+    // The chip clock of the last bus write so far (0 before the first).
+    uint64_t lastWriteClock() const;
+
     // The register file as written so far (for tests and inspection).
     uint8_t registerValue(uint8_t address) const;
 

@@ -1,6 +1,6 @@
-// quiro --render ended in the middle of a long song by SIGTERM, SIGINT, SIGHUP, SIGQUIT or a
-// crash signal: the process ends by the signal, and neither the output file nor its temporary
-// file is left behind.
+// quiro --render ended in the middle of a long song by SIGTERM, SIGINT, SIGHUP, SIGQUIT, a
+// crash signal or SIGKILL: the process ends by the signal, and neither the output file nor its
+// temporary file is left behind (after SIGKILL too, where the file system has unnamed files).
 
 #include "player/end_tests/end_test_support.h"
 
@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -37,20 +38,33 @@ protected:
         return names;
     }
 
-    // A file other than the song, once one appears (the temporary file being written).
-    bool waitForOutputBeingWritten() {
+    enum class Writing { No, Named, Unnamed };
+
+    // Whether process `pid` writes a file in the folder, once it has written some of it: a file
+    // other than the song there (a named temporary file), or an open file of the process that
+    // belongs to the folder and has no name (an unnamed one).
+    Writing waitForOutputBeingWritten(pid_t pid) {
+        const std::string descriptors = "/proc/" + std::to_string(pid) + "/fd";
         for (int i = 0; i < 1000; ++i) {
             for (const fs::directory_entry& entry : fs::directory_iterator(folder()))
                 if (entry.path().filename() != "long.qsg" && entry.is_regular_file() && entry.file_size() > 0)
-                    return true;
+                    return Writing::Named;
+            std::error_code failed;
+            for (const fs::directory_entry& entry : fs::directory_iterator(descriptors, failed)) {
+                const std::string target = fs::read_symlink(entry.path(), failed).string();
+                struct stat info{};
+                if (!failed && target.rfind(folder() + "/", 0) == 0 && target.find(" (deleted)") != std::string::npos &&
+                    ::stat(entry.path().c_str(), &info) == 0 && info.st_size > 0)
+                    return Writing::Unnamed;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        return false;
+        return Writing::No;
     }
 };
 
 TEST_F(RenderEndTest, SignalInTheMiddleLeavesNoFile) {
-    for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT}) {
+    for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGKILL}) {
         SCOPED_TRACE(strsignal(signal));
         const std::string output = "--render=" + folder() + "/long.wav";
         const std::string song = folder() + "/long.qsg";
@@ -65,11 +79,18 @@ TEST_F(RenderEndTest, SignalInTheMiddleLeavesNoFile) {
         ASSERT_EQ(posix_spawn(&pid, Quiro.c_str(), &actions, nullptr, argv.data(), environ), 0);
         posix_spawn_file_actions_destroy(&actions);
 
-        const bool writing = waitForOutputBeingWritten();
+        const Writing writing = waitForOutputBeingWritten(pid);
         ::kill(pid, signal);
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(writing) << "no output appeared";
+        ASSERT_NE(writing, Writing::No) << "no output appeared";
+        if (signal == SIGKILL && writing == Writing::Named) {
+            // Nothing can remove a named file after SIGKILL; the file system has no unnamed ones.
+            fs::remove_all(folder() + "/long.wav");
+            for (const fs::directory_entry& entry : fs::directory_iterator(folder()))
+                if (entry.path().filename() != "long.qsg") fs::remove(entry.path());
+            GTEST_SKIP() << "no unnamed temporary files on this file system";
+        }
         ASSERT_TRUE(WIFSIGNALED(status)) << "the render ended by itself (exit " << WEXITSTATUS(status) << ")";
         EXPECT_EQ(WTERMSIG(status), signal);
         EXPECT_EQ(entries(), std::vector<std::string>{"long.qsg"});

@@ -14,6 +14,11 @@ namespace {
 
 // Samples a WAV file takes at a time (64 KB).
 constexpr size_t BlockSamples = 32768;
+// Native samples the pipeline hands on at a time, and how many such blocks may wait (about 5 s
+// of song, 512 KB: enough for the thread to be late by a few milliseconds on a busy machine
+// without holding up the render).
+constexpr size_t QueueBlockSamples = 16384;
+constexpr size_t MostQueuedBlocks = 16;
 
 int sndfileFormat(OutputFormat format) {
     switch (format) {
@@ -32,6 +37,7 @@ std::string writeProblem(SNDFILE* file, int systemError) {
 }  // namespace
 
 AudioFileWriter::~AudioFileWriter() {
+    stopThread();
     if (file_) sf_close(file_);
 }
 
@@ -40,7 +46,8 @@ bool AudioFileWriter::fail(const std::string& what) {
     return false;
 }
 
-bool AudioFileWriter::open(int descriptor, OutputFormat format, uint32_t rateHz, std::string& error) {
+bool AudioFileWriter::open(int descriptor, OutputFormat format, uint32_t rateHz, const SoundTags& tags,
+                           std::string& error) {
     if (!isAudioFormat(format)) {
         error = "not a sound file format";
         return false;
@@ -63,6 +70,12 @@ bool AudioFileWriter::open(int descriptor, OutputFormat format, uint32_t rateHz,
         return false;
     }
     sf_command(file_, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    // The texts go in before the first samples: FLAC and Vorbis write their comments first.
+    if ((!tags.title.empty() && sf_set_string(file_, SF_STR_TITLE, tags.title.c_str()) != 0) ||
+        (!tags.software.empty() && sf_set_string(file_, SF_STR_SOFTWARE, tags.software.c_str()) != 0)) {
+        error = std::string("cannot set the file's texts: ") + sf_strerror(file_);
+        return false;
+    }
     pcmBlocks_ = format == OutputFormat::Wav;
     if (pcmBlocks_) block_.resize(BlockSamples);
     if (rateHz != NativeRate) {
@@ -73,7 +86,15 @@ bool AudioFileWriter::open(int descriptor, OutputFormat format, uint32_t rateHz,
             return false;
         }
     }
+    filling_.reserve(QueueBlockSamples);
+    threadRunning_ = ::pthread_create(&thread_, nullptr, &threadMain, this) == 0;
     return true;
+}
+
+bool AudioFileWriter::convert(const int16_t* samples, size_t count) {
+    if (resampler_) return resampler_->process(samples, count) || fail("the resampler failed");
+    return writeBlocks(samples, count,
+                       [](const int16_t* from, int16_t* to, size_t n) { std::copy(from, from + n, to); });
 }
 
 bool AudioFileWriter::writeFloats(const float* samples, size_t count) {
@@ -110,14 +131,84 @@ bool AudioFileWriter::flush() {
 }
 
 bool AudioFileWriter::write(const int16_t* samples, size_t count) {
-    if (!error_.empty() || !file_) return false;
-    if (resampler_) return resampler_->process(samples, count) || fail("the resampler failed");
-    return writeBlocks(samples, count,
-                       [](const int16_t* from, int16_t* to, size_t n) { std::copy(from, from + n, to); });
+    if (!file_) return false;
+    if (!threadRunning_) return error_.empty() && convert(samples, count);
+    while (count > 0) {
+        const size_t n = std::min(count, QueueBlockSamples - filling_.size());
+        filling_.insert(filling_.end(), samples, samples + n);
+        samples += n;
+        count -= n;
+        if (filling_.size() == QueueBlockSamples && !queueFilled()) return false;
+    }
+    return true;
+}
+
+// Hands the filled block to the thread, waiting while the queue is full; false once the
+// thread's work has failed.
+bool AudioFileWriter::queueFilled() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return failed_ || queued_.size() < MostQueuedBlocks; });
+    if (failed_) return false;
+    queued_.push_back(std::move(filling_));
+    if (!spare_.empty()) {
+        filling_ = std::move(spare_.back());
+        spare_.pop_back();
+    } else {
+        filling_ = {};
+        filling_.reserve(QueueBlockSamples);
+    }
+    filling_.clear();
+    changed_.notify_all();
+    return true;
+}
+
+void* AudioFileWriter::threadMain(void* writer) {
+    static_cast<AudioFileWriter*>(writer)->convertQueued();
+    return nullptr;
+}
+
+// The thread: converts the queued blocks in order until there are no more, or one fails.
+void AudioFileWriter::convertQueued() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [this] { return closing_ || !queued_.empty(); });
+        if (queued_.empty()) return;
+        std::vector<int16_t> block = std::move(queued_.front());
+        queued_.pop_front();
+        lock.unlock();
+        const bool ok = convert(block.data(), block.size());
+        lock.lock();
+        spare_.push_back(std::move(block));
+        if (!ok) {
+            failed_ = true;
+            queued_.clear();
+        }
+        changed_.notify_all();
+        if (!ok) return;
+    }
+}
+
+void AudioFileWriter::stopThread() {
+    if (!threadRunning_) return;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        closing_ = true;
+    }
+    changed_.notify_all();
+    ::pthread_join(thread_, nullptr);
+    threadRunning_ = false;
 }
 
 bool AudioFileWriter::finish(std::string& error) {
-    bool ok = error_.empty() && file_;
+    bool ok = file_ != nullptr;
+    if (ok && threadRunning_) {
+        ok = filling_.empty() || queueFilled();
+        stopThread();
+        ok = ok && !failed_;
+    }
+    if (ok && !filling_.empty()) ok = convert(filling_.data(), filling_.size());
+    filling_.clear();
+    ok = ok && error_.empty();
     if (ok && resampler_) ok = resampler_->finish() || fail("the resampler failed");
     if (ok) ok = flush();
     if (file_) {

@@ -15,8 +15,9 @@ namespace {
 
 constexpr char UsageText[] =
     "Usage: quiro songfile {songfile} @listfile {-switch(es)}\n"
-    "       quiro --render=FILE [--start-order=N] [--max-seconds=N] [--rate=R] songfile ...\n"
-    "       quiro --info songfile ...\n"
+    "       quiro --render=FILE [--start-order=N] [--max-seconds=N] [--fade-seconds=N]\n"
+    "             [--rate=R] [--jobs=N] songfile ...\n"
+    "       quiro --info [--jobs=N] songfile ...\n"
     "\n"
     "Song files may hold the wildcards * and ?; a name without an extension means .QSG, and a\n"
     "name ending in .HSC is imported as an HSC song. @listfile names a text file with one song\n"
@@ -37,12 +38,17 @@ constexpr char UsageText[] =
     "                    (WAV files named after the songs) or holds %s for each song's name.\n"
     "  --start-order=N   start each song at order N, 0 to 127 (default: -Onnn, else 0)\n"
     "  --max-seconds=N   cut a song that has not ended after N seconds (default 600)\n"
+    "  --fade-seconds=N  fade a cut song out over its last N seconds, 0 to 60 (default 5,\n"
+    "                    or the last quarter of a cut shorter than 20 s; 0 cuts hard)\n"
     "  --rate=R          sample rate of a sound file: 44100 (default), 48000, or native\n"
     "                    (WAV only: the chip's own 3579545/72 Hz, about 49716 Hz)\n"
+    "  --jobs=N          render (or describe) N songs at once, each in a process of its\n"
+    "                    own, 1 to 256 (default: one for each processor)\n"
     "  --info            describe each song and how long one pass of it lasts\n"
     "  --help            this text\n"
     "  --version         the program's name and version\n"
     "A song ends where the engine stops it at the end of its order list, or at a jump back.\n"
+    "Sound files carry the song's name (or its file's) as their title.\n"
     "The exit code is 0 when every song rendered, 1 when any failed.\n";
 
 }  // namespace

@@ -44,4 +44,30 @@ void ProgressBar::clear() {
     drawn_ = false;
 }
 
+BatchProgressLine::BatchProgressLine(std::FILE* terminal, bool shown, size_t songs)
+    : terminal_(terminal), shown_(shown), songs_(std::max<size_t>(songs, 1)) {}
+
+BatchProgressLine::~BatchProgressLine() { clear(); }
+
+void BatchProgressLine::update(size_t finished, double songsDone, uint64_t samples) {
+    if (!shown_) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (drawn_ && now - lastDrawn_ < RedrawInterval) return;
+    lastDrawn_ = now;
+    const int filled = std::clamp(int(songsDone * BarWidth / double(songs_)), 0, BarWidth);
+    std::string bar(size_t(filled), '#');
+    bar.append(size_t(BarWidth - filled), '-');
+    std::fprintf(terminal_, "\r[%s] %zu/%zu songs, %s of song time\033[K", bar.c_str(), finished, songs_,
+                 formatDuration(samples, NativeRateHz).c_str());
+    std::fflush(terminal_);
+    drawn_ = true;
+}
+
+void BatchProgressLine::clear() {
+    if (!drawn_) return;
+    std::fprintf(terminal_, "\r\033[K");
+    std::fflush(terminal_);
+    drawn_ = false;
+}
+
 }  // namespace render

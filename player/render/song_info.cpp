@@ -1,6 +1,8 @@
 #include "player/render/song_info.h"
 
+#include "player/render/batch.h"
 #include "player/render/load_problem.h"
+#include "player/render/render_command.h"
 #include "player/render/song_text.h"
 
 #include <cstring>
@@ -54,6 +56,40 @@ std::string durationLine(const RenderResult& result, uint64_t maxSeconds) {
            " samples at 3579545/72 Hz)";
 }
 
+// One song's lines, after a silent pass of it.
+bool describeOne(const SongEntry& entry, const ToolOptions& options, int startOrder, const ToolOutput& output,
+                 const ProgressReport& progress) {
+    SongRender session;
+    if (!session.load(entry.dosPath.c_str())) {
+        std::fprintf(output.err, "quiro: %s: %s\n", entry.displayName.c_str(), loadProblem(session.song().lastError()));
+        return false;
+    }
+    RenderResult result;
+    const bool playable = session.hasSomethingToPlay();
+    if (playable) {
+        const std::string problem = startOrderProblem(session, startOrder);
+        if (!problem.empty()) {
+            std::fprintf(output.err, "quiro: %s: %s\n", entry.displayName.c_str(), problem.c_str());
+            return false;
+        }
+        const Song& song = session.song();
+        const int orders = song.lastOrder < OrderListSize ? song.lastOrder + 1 : 1;
+        RenderLimits limits;
+        limits.startOrder = startOrder;
+        limits.maxSamples = samplesInSeconds(options.maxSeconds);
+        result = session.run(limits, {}, [&](uint64_t samples, int order) {
+            if (progress) progress(samples, order, orders);
+        });
+    }
+    printSongInfo(output.out, entry, session.song(), result, options.maxSeconds);
+    // As the player, which takes such a file for a damaged one (an HSC name loads any file).
+    if (!playable) {
+        std::fprintf(output.err, "quiro: %s: has nothing to play (no orders, no patterns)\n", entry.displayName.c_str());
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void printSongInfo(std::FILE* out, const SongEntry& entry, const Song& song, const RenderResult& result,
@@ -79,36 +115,15 @@ int describeSongs(const ToolOptions& options, const SongSelection& selection, co
         if (!selection.failed) std::fprintf(output.err, "quiro: No files found.\n");
         return 1;
     }
-    bool failed = selection.failed;
-    bool first = true;
-    for (const SongEntry& entry : selection.songs) {
-        SongRender session;
-        if (!session.load(entry.dosPath.c_str())) {
-            std::fprintf(output.err, "quiro: %s: %s\n", entry.displayName.c_str(),
-                         loadProblem(session.song().lastError()));
-            failed = true;
-            continue;
-        }
-        RenderResult result;
-        const bool playable = session.hasSomethingToPlay();
-        if (playable) {
-            RenderLimits limits;
-            limits.startOrder = options.startOrder ? *options.startOrder : selection.startOrder;
-            limits.maxSamples = samplesInSeconds(options.maxSeconds);
-            result = session.run(limits, {});
-        }
-        if (!first) std::fputc('\n', output.out);
-        first = false;
-        printSongInfo(output.out, entry, session.song(), result, options.maxSeconds);
-        std::fflush(output.out);
-        // As the player, which takes such a file for a damaged one (an HSC name loads any file).
-        if (!playable) {
-            std::fprintf(output.err, "quiro: %s: has nothing to play (no orders, no patterns)\n",
-                         entry.displayName.c_str());
-            failed = true;
-        }
-    }
-    return failed ? 1 : 0;
+    const int startOrder = options.startOrder ? *options.startOrder : selection.startOrder;
+    const int processes = batchJobs(options);
+    std::vector<BatchItem> items;
+    for (const SongEntry& entry : selection.songs)
+        items.push_back({entry.displayName, processes > 1 && selection.songs.size() > 1 ? expectedWork(entry, startOrder) : 0});
+    const bool described = runBatch(items, processes, [&](size_t item, const ToolOutput& to, const ProgressReport& progress) {
+        return describeOne(selection.songs[item], options, startOrder, to, progress);
+    }, output, "\n");
+    return selection.failed || !described ? 1 : 0;
 }
 
 }  // namespace render

@@ -2,14 +2,17 @@
 // One song played offline, as fast as the machine allows: a PC of its own (booted, with the FM
 // card, no terminal, no clock thread), the engine started as the player starts a song of a
 // list with more songs, and the machine advanced in blocks of samples until the engine's
-// automatic stop at the song's end. A short tail follows until the chip has gone quiet.
+// automatic stop at the song's end. A short tail follows until the chip has gone quiet and the
+// stop's own writes (the reset that ends the song) have all been made.
 //
 // Every write to the chip's ports can be captured with its exact chip clock, from the chip's
-// initialisation on: playing the capture into a fresh chip gives the same samples again.
+// initialisation on, and is handed on as soon as it is made: playing the capture into a fresh
+// chip gives the same samples again.
 //
 //   machine time   0 ......... start ............ stop ........ end of output
 //                  the chip's     the song's pass     tail: at most MaxTailSamples, cut
-//                  initialisation                     where the chip rests
+//                  initialisation                     where the chip rests and the stop's
+//                                                     writes are done
 //
 // The output starts at power-on, so that it holds exactly what a capture of the chip's writes
 // plays back to. The pass starts when the engine has started the song and ends at the clock
@@ -57,6 +60,8 @@ struct RenderResult {
 using RenderSink = std::function<bool(const int16_t* samples, size_t count)>;
 // Told after each block: samples rendered so far and the order the engine plays.
 using RenderProgress = std::function<void(uint64_t samples, int order)>;
+// Receives each captured write, in clock order; false ends the render.
+using CaptureSink = std::function<bool(const opl2::BusWrite& write)>;
 
 class SongRender {
 public:
@@ -71,9 +76,13 @@ public:
     const Song& song() const { return song_; }
     // False for a song with neither orders nor patterns: there is nothing to play.
     bool hasSomethingToPlay() const;
+    // Whether the song can start at `order`: an order of its list (order 0 for an empty list).
+    // The engine starts any other at order 0.
+    bool hasOrder(int order) const;
 
-    // Records every bus write to the chip from now on into `log` (its endClock is set by run).
-    void captureChipWrites(opl2::RegisterLog* log) { capture_ = log; }
+    // Hands every bus write to the chip during run() to `sink`, up to the end of the output
+    // (the endClock of the capture is outputSamples * ClocksPerSample).
+    void captureChipWrites(CaptureSink sink) { capture_ = std::move(sink); }
 
     // Initialises the chip, starts the song and plays it to its end (see above).
     RenderResult run(const RenderLimits& limits, const RenderSink& sink, const RenderProgress& progress = {});
@@ -82,6 +91,8 @@ private:
     static void clockWatch(void* context);
     void traceWrite(const pc::PortAccess& access);
     bool emit(const int16_t* samples, size_t count, const RenderSink& sink);
+    // Hands on the captured writes before `clock`; false when the sink refused one.
+    bool passCaptured(uint64_t clock);
 
     pc::Machine machine_;
     pc::MachineScope scope_;
@@ -89,9 +100,13 @@ private:
     PlaybackEngine engine_{chip_};
     Song song_;
 
-    opl2::RegisterLog* capture_ = nullptr;
+    CaptureSink capture_;
+    std::vector<opl2::BusWrite> captured_;  // made, not yet handed on
+    uint64_t lastCapturedClock_ = 0;
+    bool anyCaptured_ = false;
     pc::InterruptHandler engineClock_;
-    pc::Ticks stopTime_ = 0;
+    pc::Ticks stopTime_ = 0;        // the start of the interrupt in which the engine stopped
+    uint64_t stopWriteClock_ = 0;   // the chip clock of the stop's last write
     bool stopped_ = false;
 };
 

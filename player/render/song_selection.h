@@ -2,7 +2,9 @@
 // The songs named on the command line, found as the player finds them (names with wildcards and
 // the default extension, then the "@" list file, -R mixing the list), with what rendering needs
 // besides: the host file behind each entry, a name to show, and a base name for output files.
-// Unlike the player, a name that matches nothing or a list file that cannot be read is reported.
+// Unlike the player, a name that matches nothing, a list file that cannot be read, a list line
+// too long for a name and a start order (-Onnn) beyond 127 are reported, and the list has no
+// limit on the number of songs.
 
 #include <cstdio>
 #include <string>

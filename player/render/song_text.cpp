@@ -1,6 +1,7 @@
 #include "player/render/song_text.h"
 
 #include "engine/song/song.h"
+#include "player/render/song_render.h"
 #include "platform/host/terminal/code_page.h"
 
 #include <cmath>
@@ -34,6 +35,39 @@ std::string songNameUtf8(const char* name) {
     return text;
 }
 
+std::string songTitleUtf8(const char* name, const std::string& baseName) {
+    const std::string title = songNameUtf8(name);
+    return title.empty() ? baseName : title;
+}
+
+std::u32string songTitleUnicode(const char* name, const std::string& baseName) {
+    const std::u32string title = songNameUnicode(name);
+    return title.empty() ? unicodeFromUtf8(baseName) : title;
+}
+
+std::u32string unicodeFromUtf8(const std::string& text) {
+    constexpr char32_t Replacement = 0xFFFD;
+    std::u32string result;
+    size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = uint8_t(text[i]);
+        const int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        char32_t c = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
+        bool wellFormed = length > 0 && i + size_t(length) <= text.size();
+        for (int k = 1; wellFormed && k < length; ++k) {
+            const auto next = uint8_t(text[i + size_t(k)]);
+            wellFormed = (next & 0xC0) == 0x80;
+            c = c << 6 | (next & 0x3F);
+        }
+        // Overlong forms, surrogates and values beyond the last character are not characters.
+        static constexpr char32_t Lowest[5] = {0, 0, 0x80, 0x800, 0x10000};
+        wellFormed = wellFormed && c >= Lowest[length] && c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
+        result += wellFormed ? c : Replacement;
+        i += wellFormed ? size_t(length) : 1;
+    }
+    return result;
+}
+
 std::string formatDuration(uint64_t samples, double rateHz) {
     const auto ms = uint64_t(std::llround(double(samples) * 1000.0 / rateHz));
     const uint64_t seconds = ms / 1000;
@@ -46,6 +80,15 @@ std::string formatDuration(uint64_t samples, double rateHz) {
         std::snprintf(text, sizeof(text), "%llu:%02llu.%03llu", (unsigned long long)(seconds / 60),
                       (unsigned long long)(seconds % 60), (unsigned long long)(ms % 1000));
     return text;
+}
+
+std::string formatSeconds(uint64_t samples) {
+    char text[32];
+    std::snprintf(text, sizeof(text), "%.2f", double(samples) / NativeRateHz);
+    std::string seconds = text;
+    while (seconds.back() == '0') seconds.pop_back();
+    if (seconds.back() == '.') seconds.pop_back();
+    return seconds + " s";
 }
 
 std::string formatSize(uint64_t bytes) {

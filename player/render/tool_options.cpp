@@ -1,5 +1,8 @@
 #include "player/render/tool_options.h"
 
+#include "player/render/song_render.h"
+
+#include <algorithm>
 #include <cstring>
 
 namespace render {
@@ -30,6 +33,12 @@ bool parseRate(const std::string& text, uint32_t& rateHz) {
 }
 
 }  // namespace
+
+uint64_t fadeSamples(const ToolOptions& options) {
+    const uint64_t cut = samplesInSeconds(options.maxSeconds);
+    if (options.fadeSeconds) return std::min(samplesInSeconds(*options.fadeSeconds), cut);
+    return std::min(samplesInSeconds(DefaultFadeSeconds), cut / 4);
+}
 
 bool isLongOption(const char* argument) { return argument[0] == '-' && argument[1] == '-'; }
 
@@ -81,6 +90,18 @@ bool parseToolOptions(int argc, char** argv, ToolOptions& options, std::string& 
                 return false;
             }
             options.maxSeconds = number;
+        } else if (name == "--fade-seconds") {
+            if (!parseNumber(value, 0, MostFadeSeconds, number)) {
+                error = "--fade-seconds takes a number of seconds from 0 to 60: " + argument;
+                return false;
+            }
+            options.fadeSeconds = number;
+        } else if (name == "--jobs") {
+            if (!parseNumber(value, 1, MostJobs, number)) {
+                error = "--jobs takes a number of songs at once from 1 to 256: " + argument;
+                return false;
+            }
+            options.jobs = int(number);
         } else if (name == "--rate") {
             if (!parseRate(value, options.rateHz)) {
                 error = "--rate takes 44100, 48000 or native: " + argument;
@@ -98,11 +119,15 @@ bool parseToolOptions(int argc, char** argv, ToolOptions& options, std::string& 
         return false;
     }
     if (!options.info && !options.renderTarget) {
-        error = "--start-order, --max-seconds and --rate go with --render or --info";
+        error = "--start-order, --max-seconds, --jobs, --rate and --fade-seconds go with --render or --info";
         return false;
     }
     if (options.rateGiven && !options.renderTarget) {
         error = "--rate goes with --render";
+        return false;
+    }
+    if (options.fadeSeconds && !options.renderTarget) {
+        error = "--fade-seconds goes with --render";
         return false;
     }
     return true;

@@ -24,6 +24,9 @@ constexpr uint8_t WaitPalFrame = 0x63;   // 882 samples
 constexpr uint8_t WaitShort = 0x70;      // 0x7n: n + 1 samples
 constexpr uint8_t EndOfData = 0x66;
 
+// Commands are handed on in blocks of this size.
+constexpr size_t BlockBytes = 64 * 1024;
+
 void put32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
     for (int i = 0; i < 4; ++i) bytes[at + size_t(i)] = uint8_t(value >> (8 * i));
 }
@@ -84,43 +87,67 @@ std::vector<uint8_t> gd3Tag(const VgmTags& tags) {
 
 uint64_t vgmSampleAt(uint64_t clock) { return (clock * VgmRateHz * 2 + ChipClockHz) / (2 * ChipClockHz); }
 
-std::vector<uint8_t> buildVgmFile(const opl2::RegisterLog& log, const VgmTags& tags) {
-    std::vector<uint8_t> bytes(HeaderBytes, 0);
-    bytes[0] = 'V';
-    bytes[1] = 'g';
-    bytes[2] = 'm';
-    bytes[3] = ' ';
-    put32(bytes, VersionField, Version151);
-    put32(bytes, DataOffsetField, uint32_t(HeaderBytes - DataOffsetField));
-    put32(bytes, Ym3812ClockField, uint32_t(ChipClockHz));
+bool VgmWriter::begin() {
+    std::vector<uint8_t> header(HeaderBytes, 0);
+    header[0] = 'V';
+    header[1] = 'g';
+    header[2] = 'm';
+    header[3] = ' ';
+    put32(header, VersionField, Version151);
+    put32(header, DataOffsetField, uint32_t(HeaderBytes - DataOffsetField));
+    put32(header, Ym3812ClockField, uint32_t(ChipClockHz));
+    bytes_ = std::move(header);
+    bytes_.reserve(BlockBytes + 64);
+    return flush();
+}
 
-    bytes.reserve(HeaderBytes + log.writes.size() * 3 + 256);
-    uint64_t position = 0;
-    uint8_t address = 0;
-    for (const opl2::BusWrite& write : log.writes) {
-        if (!write.data) {
-            address = write.value;
-            continue;
-        }
-        const uint64_t at = vgmSampleAt(write.clock);
-        appendWait(bytes, at - position);
-        position = at;
-        bytes.push_back(Ym3812Write);
-        bytes.push_back(address);
-        bytes.push_back(write.value);
+bool VgmWriter::write(const opl2::BusWrite& write) {
+    if (!write.data) {
+        address_ = write.value;
+        return true;
     }
-    const uint64_t total = vgmSampleAt(log.endClock);
-    appendWait(bytes, total - position);
-    bytes.push_back(EndOfData);
+    const uint64_t at = vgmSampleAt(write.clock);
+    appendWait(bytes_, at - position_);
+    position_ = at;
+    bytes_.push_back(Ym3812Write);
+    bytes_.push_back(address_);
+    bytes_.push_back(write.value);
+    return bytes_.size() < BlockBytes || flush();
+}
 
-    const size_t gd3At = bytes.size();
+bool VgmWriter::finish(uint64_t endClock, const VgmTags& tags) {
+    const uint64_t total = vgmSampleAt(endClock);
+    appendWait(bytes_, total - position_);
+    position_ = total;
+    bytes_.push_back(EndOfData);
+    const uint64_t gd3At = written_ + bytes_.size();
     const std::vector<uint8_t> tag = gd3Tag(tags);
-    bytes.insert(bytes.end(), tag.begin(), tag.end());
+    bytes_.insert(bytes_.end(), tag.begin(), tag.end());
+    if (!flush()) return false;
 
-    put32(bytes, EndOfFileField, uint32_t(bytes.size() - EndOfFileField));
-    put32(bytes, Gd3Field, uint32_t(gd3At - Gd3Field));
-    put32(bytes, TotalSamplesField, uint32_t(total));
-    return bytes;
+    uint8_t field[4];
+    auto place = [&](size_t at, uint64_t value) {
+        for (int i = 0; i < 4; ++i) field[i] = uint8_t(value >> (8 * i));
+        return output_.overwrite(at, field, sizeof(field));
+    };
+    return ok_ = place(EndOfFileField, written_ - EndOfFileField) && place(Gd3Field, gd3At - Gd3Field) &&
+                 place(TotalSamplesField, total);
+}
+
+bool VgmWriter::flush() {
+    if (ok_ && !bytes_.empty()) ok_ = output_.append(bytes_.data(), bytes_.size());
+    written_ += bytes_.size();
+    bytes_.clear();
+    return ok_;
+}
+
+std::vector<uint8_t> buildVgmFile(const opl2::RegisterLog& log, const VgmTags& tags) {
+    MemoryOutput memory;
+    VgmWriter writer(memory);
+    writer.begin();
+    for (const opl2::BusWrite& write : log.writes) writer.write(write);
+    writer.finish(log.endClock, tags);
+    return std::move(memory.bytes());
 }
 
 }  // namespace render

@@ -12,7 +12,11 @@
 // A register write stands where its data strobe is; the address strobe only chooses the register.
 // Every wait is the distance between the 44,100 Hz positions nearest to the exact chip clocks, so
 // the waits never drift from the chip's time, and they add up to the header's sample count.
+//
+// The writer makes the commands as the writes come and hands them on in blocks; the header's
+// offsets and counts are written into their places at the end.
 
+#include "player/render/byte_output.h"
 #include "platform/opl2/register_log.h"
 
 #include <cstdint>
@@ -32,6 +36,29 @@ struct VgmTags {
     std::u32string converter;
 };
 
+class VgmWriter {
+public:
+    explicit VgmWriter(ByteOutput& output) : output_(output) {}
+
+    // The header, with its counts still to come.
+    bool begin();
+    // The next write, in clock order.
+    bool write(const opl2::BusWrite& write);
+    // The wait up to `endClock`, the end, the tag and the header's counts.
+    bool finish(uint64_t endClock, const VgmTags& tags);
+
+private:
+    bool flush();
+
+    ByteOutput& output_;
+    std::vector<uint8_t> bytes_;
+    uint64_t written_ = 0;   // bytes handed on so far
+    uint64_t position_ = 0;  // the 44,100 Hz sample the commands have reached
+    uint8_t address_ = 0;
+    bool ok_ = true;
+};
+
+// The whole file of a log at once.
 std::vector<uint8_t> buildVgmFile(const opl2::RegisterLog& log, const VgmTags& tags);
 
 }  // namespace render

@@ -1,6 +1,7 @@
 // How many times faster than real time a song renders to a WAV file at 44.1 kHz: the whole
-// path of --render (offline machine, engine, chip, resampler, libsndfile, the file itself). The
-// songs: one built here, nine melodic voices busy all the time; the bundled demo songs (nine
+// path of --render (offline machine, engine, chip, resampler, libsndfile, the file itself), by
+// the wall clock, as a person waits for it (x_realtime), and by the processor time of both of
+// the render's threads (cpu_x: the machine, and the resampler and writer beside it). The songs: one built here, nine melodic voices busy all the time; the bundled demo songs (nine
 // melodic voices; six and the five drums); a shared nine-voice HSC song when the shared data is
 // there.
 
@@ -16,6 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <string>
 
@@ -74,6 +76,8 @@ void renderToWav(benchmark::State& state, const std::string& songPath) {
     std::string dosPath = dos::dosPathFromHost(songPath);
     for (char& c : dosPath) c = dos::host::upperAscii(c);
     double songSeconds = 0;
+    timespec cpuStart{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpuStart);
     for (auto _ : state) {
         render::SongRender session;
         if (!session.load(dosPath.c_str())) {
@@ -83,7 +87,7 @@ void renderToWav(benchmark::State& state, const std::string& songPath) {
         render::OutputFile file;
         render::AudioFileWriter audio;
         std::string error;
-        if (!file.create(output, error) || !audio.open(file.descriptor(), render::OutputFormat::Wav, 44'100, error)) {
+        if (!file.create(output, error) || !audio.open(file.descriptor(), render::OutputFormat::Wav, 44'100, {"Bench", "Quellarion"}, error)) {
             state.SkipWithError(error.c_str());
             return;
         }
@@ -95,9 +99,13 @@ void renderToWav(benchmark::State& state, const std::string& songPath) {
         }
         songSeconds += double(result.outputSamples) / render::NativeRateHz;
     }
+    timespec cpuEnd{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpuEnd);
+    const double cpuSeconds = double(cpuEnd.tv_sec - cpuStart.tv_sec) + double(cpuEnd.tv_nsec - cpuStart.tv_nsec) * 1e-9;
     std::filesystem::remove(output);
     state.counters["song_s"] = benchmark::Counter(songSeconds / double(state.iterations()));
     state.counters["x_realtime"] = benchmark::Counter(songSeconds, benchmark::Counter::kIsRate);
+    state.counters["cpu_x"] = benchmark::Counter(cpuSeconds > 0 ? songSeconds / cpuSeconds : 0);
 }
 
 void builtNineVoiceSong(benchmark::State& state) {
@@ -110,13 +118,13 @@ void builtNineVoiceSong(benchmark::State& state) {
     renderToWav(state, song);
     std::filesystem::remove_all(folder);
 }
-BENCHMARK(builtNineVoiceSong)->Unit(benchmark::kMillisecond);
+BENCHMARK(builtNineVoiceSong)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void demoSong(benchmark::State& state, const char* name) {
     renderToWav(state, std::string(QUELL_SOURCE_DIR) + "/demo/" + name);
 }
-BENCHMARK_CAPTURE(demoSong, ode_nine_voices, "ODE.QSG")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(demoSong, groove_with_drums, "GROOVE.QSG")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(demoSong, ode_nine_voices, "ODE.QSG")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(demoSong, groove_with_drums, "GROOVE.QSG")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void sharedNineVoiceHscSong(benchmark::State& state) {
     const std::string song = std::string(QUELL_SHARED_DIR) + "/hsc/opal-07-still-remember-rob.hsc";
@@ -126,7 +134,7 @@ void sharedNineVoiceHscSong(benchmark::State& state) {
     }
     renderToWav(state, song);
 }
-BENCHMARK(sharedNineVoiceHscSong)->Unit(benchmark::kMillisecond);
+BENCHMARK(sharedNineVoiceHscSong)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -1,12 +1,14 @@
 // The writers of captured chip writes, on logs made up for them: the register log text reads
 // back into the same writes, and the VGM stream keeps every write on the 44.1 kHz sample
-// nearest to its chip clock however long the song, with waits of any length.
+// nearest to its chip clock however long the song, with waits of any length. Both hand their
+// bytes on as they make them, and fill in the length at the top at the end.
 
 #include "player/render/register_log_text.h"
 #include "player/render/vgm_file.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
 
 namespace rendertest {
@@ -43,6 +45,50 @@ TEST(RegisterLogText, ReadsBackIntoTheSameWrites) {
         EXPECT_EQ(parsed.log.writes[i].value, log.writes[i].value) << i;
     }
     EXPECT_EQ(parsed.log.endClock, log.endClock);
+}
+
+// Memory that remembers how much had come when the writer was told to finish.
+class WatchedOutput : public render::MemoryOutput {
+public:
+    size_t beforeFinish = 0;
+};
+
+TEST(CaptureWriters, HandOnTheirBytesAsTheyGoAndFillInTheLengthAtTheEnd) {
+    opl2::RegisterLog log;  // 100,000 register writes, 1.2 MB of text
+    for (uint64_t i = 0; i < 100'000; ++i) {
+        log.writes.push_back({i * 200, false, uint8_t(0x20 + i % 0xD0)});
+        log.writes.push_back({i * 200 + 24, true, uint8_t(i)});
+    }
+    log.endClock = 100'000 * 200 + 5000;
+    WatchedOutput text;
+    render::RegisterLogWriter logWriter(text);
+    ASSERT_TRUE(logWriter.begin({"Song", "rendered by a test"}, 1));
+    WatchedOutput vgm;
+    render::VgmWriter vgmWriter(vgm);
+    ASSERT_TRUE(vgmWriter.begin());
+    for (const opl2::BusWrite& write : log.writes) {
+        ASSERT_TRUE(logWriter.write(write));
+        ASSERT_TRUE(vgmWriter.write(write));
+    }
+    text.beforeFinish = text.bytes().size();
+    vgm.beforeFinish = vgm.bytes().size();
+    ASSERT_TRUE(logWriter.finish(log.endClock));
+    ASSERT_TRUE(vgmWriter.finish(log.endClock, {U"x", U"y", U"z"}));
+
+    // All but the last block had come before the end.
+    EXPECT_GT(text.beforeFinish, text.bytes().size() - 65536);
+    EXPECT_GT(vgm.beforeFinish, vgm.bytes().size() - 65536);
+
+    const std::string written(text.bytes().begin(), text.bytes().end());
+    const std::string second = written.substr(written.find('\n') + 1, written.find('\n', written.find('\n') + 1) - written.find('\n') - 1);
+    char expected[80];
+    std::snprintf(expected, sizeof(expected), "# total samples: %llu (", (unsigned long long)(log.endClock / 72));
+    EXPECT_EQ(second.rfind(expected, 0), 0u) << second;
+    const opl2::RegisterLogResult parsed = opl2::parseRegisterLog(written);
+    ASSERT_TRUE(parsed.ok) << parsed.errorLine << ": " << parsed.error;
+    EXPECT_EQ(parsed.log.writes.size(), log.writes.size());
+    EXPECT_EQ(parsed.log.endClock, log.endClock);
+    EXPECT_TRUE(vgm.bytes() == render::buildVgmFile(log, {U"x", U"y", U"z"}));
 }
 
 TEST(VgmFile, NearestSampleAtExactTimes) {

@@ -1,8 +1,10 @@
 // A small song rendered to every kind of output and read back: the sound files through
 // libsndfile, the register log through the chip's own log reader (played again, it gives the
 // very samples of the native-rate WAV), the VGM file by its header, its command stream and its
-// GD3 tag.
+// GD3 tag; the texts the files carry (the song's title, the program).
 
+#include "engine/fm/fm_chip.h"
+#include "engine/song/hsc_format.h"
 #include "player/render/offline_resampler.h"
 #include "player/render/song_render.h"
 #include "player/render/tests/render_test_support.h"
@@ -10,6 +12,8 @@
 #include "platform/dos/drive.h"
 #include "platform/opl2/opl2.h"
 #include "platform/opl2/register_log.h"
+#include "platform/pc/cpu.h"
+#include "platform/pc/machine.h"
 
 #include <sndfile.h>
 
@@ -260,6 +264,56 @@ TEST_F(FormatTest, VgmHeaderCommandsAndTagAgreeWithTheRegisterLog) {
     EXPECT_TRUE(texts[0] == u"Nine voices");
 }
 
+// The texts libsndfile reads back from a sound file: its title and software.
+std::pair<std::string, std::string> soundTexts(const std::string& path) {
+    SF_INFO info{};
+    SNDFILE* sound = sf_open(path.c_str(), SFM_READ, &info);
+    if (!sound) return {"(no file)", "(no file)"};
+    const char* title = sf_get_string(sound, SF_STR_TITLE);
+    const char* software = sf_get_string(sound, SF_STR_SOFTWARE);
+    std::pair<std::string, std::string> texts{title ? title : "(none)", software ? software : "(none)"};
+    sf_close(sound);
+    return texts;
+}
+
+TEST_F(FormatTest, SoundFilesCarryTheSongsTitle) {
+    SongPlan unnamed;
+    unnamed.name = "";
+    unnamed.cells = chord(3);
+    const std::string songs[] = {song_, writeSong("Untitled tune.qsg", unnamed)};
+    const std::string titles[] = {"Nine voices", "Untitled tune"};  // a song without a name: its file's
+    for (size_t i = 0; i < 2; ++i) {
+        song_ = songs[i];
+        for (const char* name : {"song.wav", "native.wav", "song.flac", "song.ogg"}) {
+            SCOPED_TRACE(std::string(name) + " of " + titles[i]);
+            ASSERT_TRUE(render(name, std::string(name) == "native.wav" ? std::vector<std::string>{"--rate=native"}
+                                                                       : std::vector<std::string>{}));
+            const auto [title, software] = soundTexts(path(name));
+            EXPECT_EQ(title, titles[i]);
+            // libsndfile adds its own name and version to the software's: "Quellarion (libsndfile-1.2.0)".
+            EXPECT_EQ(software.substr(0, software.find(" (libsndfile")), "Quellarion");
+        }
+    }
+}
+
+// An HSC song has no name: its VGM file's title is the file's name.
+TEST_F(FormatTest, VgmOfAnHscSongIsTitledByItsFileName) {
+    std::string hsc(hsc::PatternsOffset, '\0');
+    std::fill(hsc.begin() + hsc::InstrumentsSize, hsc.begin() + hsc::InstrumentsSize + hsc::OrderCount, '\xFF');
+    hsc[hsc::InstrumentsSize] = 0;  // one order: pattern 0
+    hsc.append(64 * 9 * 2, '\0');
+    hsc[hsc::PatternsOffset] = 0x31;  // a note on the first track's first line
+    song_ = writeFile("Cave theme.hsc", hsc);
+    ASSERT_TRUE(render("song.vgm"));
+    const std::vector<uint8_t> vgm = readBytes("song.vgm");
+    ASSERT_GT(vgm.size(), 0x80u);
+    std::string problem;
+    const std::vector<std::u16string> texts = gd3Texts(vgm, 0x14 + read32(vgm, 0x14), problem);
+    EXPECT_EQ(problem, "");
+    ASSERT_EQ(texts.size(), 11u);
+    EXPECT_TRUE(texts[0] == u"Cave theme");
+}
+
 }  // namespace
 }  // namespace rendertest
 
@@ -268,26 +322,93 @@ namespace {
 
 using TailTest = RenderTest;
 
-// The engine's stop silences the chip at once: the tail is a few milliseconds of release, not
-// the 2 s it may take at most, and it ends with the last sample that was not at rest.
+// The bus writes the driver's reset makes (the automatic stop at a song's end is one), on a chip
+// of their own.
+std::vector<opl2::BusWrite> resetWrites() {
+    pc::Machine machine(pc::MachineConfig{.withOpl2 = true, .oneThread = true});
+    pc::MachineScope scope(machine);
+    FmChip chip;
+    chip.initialise();
+    std::vector<opl2::BusWrite> writes;
+    machine.ports.setTrace([&](const pc::PortAccess& access) {
+        if (access.write && (access.port == 0x388 || access.port == 0x389))
+            writes.push_back({0, access.port == 0x389, access.value});
+    });
+    chip.reset();
+    machine.ports.setTrace({});
+    return writes;
+}
+
+struct Captured {
+    render::RenderResult result;
+    std::vector<int16_t> samples;
+    std::vector<opl2::BusWrite> writes;
+};
+
+Captured renderCaptured(const std::string& song) {
+    Captured captured;
+    render::SongRender session;
+    EXPECT_TRUE(session.load(dos::dosPathFromHost(song).c_str()));
+    session.captureChipWrites([&](const opl2::BusWrite& write) {
+        captured.writes.push_back(write);
+        return true;
+    });
+    captured.result = session.run({}, [&](const int16_t* block, size_t count) {
+        captured.samples.insert(captured.samples.end(), block, block + count);
+        return true;
+    });
+    return captured;
+}
+
+// The engine's stop silences the chip at once: the tail is a few milliseconds of release and of
+// the stop's writes, not the 2 s it may take at most.
 TEST_F(TailTest, EndsSoonAfterTheStop) {
     SongPlan plan;
     plan.cells = {{0, 0, 0, {note(1, 4), 0, 0}}, {0, 0, 1, {note(5, 4), 0, 0}}};  // held to the end
-    const std::string song = writeSong("held.qsg", plan);
-    render::SongRender session;
-    ASSERT_TRUE(session.load(dos::dosPathFromHost(song).c_str()));
-    std::vector<int16_t> samples;
-    const render::RenderResult result = session.run({}, [&](const int16_t* block, size_t count) {
-        samples.insert(samples.end(), block, block + count);
-        return true;
-    });
+    const Captured captured = renderCaptured(writeSong("held.qsg", plan));
+    const render::RenderResult& result = captured.result;
     ASSERT_TRUE(result.ended);
-    EXPECT_EQ(samples.size(), result.outputSamples);
+    EXPECT_EQ(captured.samples.size(), result.outputSamples);
     const uint64_t stop = result.startSample + result.passSamples;
     ASSERT_GT(result.outputSamples, stop);
     EXPECT_LT(result.outputSamples - stop, uint64_t(render::NativeRateHz * 0.05));
-    EXPECT_GT(std::abs(samples[stop - 100]), 100) << "the notes sound until the stop";
-    EXPECT_FALSE(samples.back() == 0 || samples.back() == -1);
+    EXPECT_GT(std::abs(captured.samples[stop - 100]), 100) << "the notes sound until the stop";
+    // It ends with the last sample that sounds or the last write of the stop, whichever is later.
+    ASSERT_FALSE(captured.writes.empty());
+    const uint64_t lastWrite = captured.writes.back().clock / render::ClocksPerSample;
+    const int16_t last = captured.samples.back();
+    EXPECT_TRUE(lastWrite + 1 == result.outputSamples || !(last == 0 || last == -1)) << lastWrite;
+}
+
+// A song whose notes are over before its end: the stop comes when the chip is already quiet, so
+// its writes all lie in the tail, and the capture holds every one of them, in order, before its
+// end; the sound lasts as long.
+TEST_F(FormatTest, LogHoldsEveryWriteOfTheStop) {
+    const Captured captured = renderCaptured(song_);  // chord(9): released at line 40 of 64
+    ASSERT_TRUE(captured.result.ended);
+    const std::vector<opl2::BusWrite> reset = resetWrites();
+    ASSERT_GT(reset.size(), 500u);
+    ASSERT_GE(captured.writes.size(), reset.size());
+    const size_t first = captured.writes.size() - reset.size();
+    for (size_t i = 0; i < reset.size(); ++i) {
+        const opl2::BusWrite& write = captured.writes[first + i];
+        ASSERT_EQ(write.data, reset[i].data) << i;
+        ASSERT_EQ(write.value, reset[i].value) << i;
+    }
+    const uint64_t stop = captured.result.startSample + captured.result.passSamples;
+    // The stop's interrupt starts within the sample before the pass's end.
+    EXPECT_GE(captured.writes[first].clock, (stop - 1) * render::ClocksPerSample) << "the stop's writes start at the stop";
+    const uint64_t endClock = captured.result.outputSamples * render::ClocksPerSample;
+    EXPECT_LT(captured.writes.back().clock, endClock);
+    EXPECT_EQ(captured.samples.size(), captured.result.outputSamples);
+
+    // The file has them too, and the sound file as many samples as the log covers.
+    ASSERT_TRUE(render("song.oplog"));
+    ASSERT_TRUE(render("native.wav", {"--rate=native"}));
+    const opl2::RegisterLog log = registerLog("song.oplog");
+    ASSERT_EQ(log.writes.size(), captured.writes.size());
+    EXPECT_EQ(log.endClock, endClock);
+    EXPECT_EQ(uint64_t(readSoundFile(path("native.wav")).frames), log.sampleCount());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // the player, --help and --version, and the output names of several songs.
 
 #include "player/render/render_command.h"
+#include "player/render/song_render.h"
 #include "player/render/tests/render_test_support.h"
 #include "player/render/tool_options.h"
 
@@ -33,6 +34,12 @@ TEST(ToolOptions, AcceptedAndRefused) {
         {{"--info", "--render=x.wav"}, false, "one at a time"},
         {{"--start-order=3", "song"}, false, "go with --render or --info"},
         {{"--info=yes"}, false, "takes no value"},
+        {{"--render=x.wav", "--fade-seconds=0", "--jobs=256"}, true, ""},
+        {{"--info", "--jobs=1"}, true, ""},
+        {{"--render=x.wav", "--fade-seconds=61"}, false, "0 to 60"},
+        {{"--render=x.wav", "--jobs=0"}, false, "1 to 256"},
+        {{"--render=x.wav", "--jobs=257"}, false, "1 to 256"},
+        {{"--info", "--fade-seconds=3"}, false, "--fade-seconds goes with --render"},
     };
     for (const OptionCase& c : cases) {
         std::vector<std::string> texts{"quiro"};
@@ -78,7 +85,8 @@ TEST_F(LongOptionsTest, HelpAndVersion) {
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(help.err, "");
     for (const char* part : {"-E ", "-F ", "-Onnn", "-R ", "-S[=cmd]", "@listfile", "--render=FILE", "--start-order=N",
-                             "--max-seconds=N", "--rate=R", "--info", "--version", ".oplog", ".vgm", "%s"})
+                             "--max-seconds=N", "--fade-seconds=N", "--rate=R", "--jobs=N", "--info", "--version",
+                             ".oplog", ".vgm", "%s"})
         EXPECT_NE(help.out.find(part), std::string::npos) << part;
 
     const RunResult version = run({"--version"});
@@ -91,6 +99,26 @@ TEST_F(LongOptionsTest, BadOptionIsReportedWithExitCode1) {
     EXPECT_TRUE(result.handled);
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.err, "quiro: --rate takes 44100, 48000 or native: --rate=11025\n");
+}
+
+// The fade of a cut: 5 s, the last quarter of a shorter cut, or as asked, never beyond the cut.
+TEST(ToolOptions, FadeLength) {
+    struct Case {
+        uint64_t maxSeconds;
+        std::optional<uint64_t> fadeSeconds;
+        uint64_t samples;
+    };
+    const Case cases[] = {
+        {600, {}, render::samplesInSeconds(5)},      {20, {}, render::samplesInSeconds(5)},
+        {8, {}, render::samplesInSeconds(8) / 4},    {600, 60, render::samplesInSeconds(60)},
+        {2, 10, render::samplesInSeconds(2)},        {600, 0, 0},
+    };
+    for (const Case& c : cases) {
+        render::ToolOptions options;
+        options.maxSeconds = c.maxSeconds;
+        options.fadeSeconds = c.fadeSeconds;
+        EXPECT_EQ(render::fadeSamples(options), c.samples) << c.maxSeconds;
+    }
 }
 
 TEST(OutputNames, ForEachSong) {
