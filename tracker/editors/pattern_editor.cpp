@@ -3,13 +3,13 @@
 
 #include "tracker/editors/pattern_editor.h"
 
+#include "engine/keyboard/key_buffer.h"
+#include "platform/console/output.h"
+#include "platform/pc/cpu.h"
 #include "tracker/editors/pattern_commands.h"
 #include "tracker/editors/pattern_editing.h"
 #include "tracker/main_screen/main_screen.h"
 #include "tracker/screen/toolkit.h"
-#include "platform/console/keys.h"
-#include "platform/console/output.h"
-#include "platform/pc/cpu.h"
 
 namespace tracker {
 
@@ -49,13 +49,12 @@ int runPatternEditor() {
         console::moveCursor(x, CursorRow);
         setTextPosition(x, CursorRow);
 
-        // Idle until a key comes: the program waits for key input, as at the BIOS's own key
-        // service, taking interrupts meanwhile. Without a machine no key can ever come (0: no
-        // key for the main loop).
-        while (!console::keyAvailable()) {
-            if (!pc::hasMachine()) return 0;
-            pc::waitPoint(pc::WaitReason::KeyInput);
-        }
+        // Idle until a key is in the BIOS buffer (where readKey takes it), waiting for key input
+        // between tests. The test itself takes no interrupts: a key already there is read at
+        // once, not after the next interrupt. Without a machine no key can ever come (0: no key
+        // for the main loop).
+        if (!pc::hasMachine()) return 0;
+        while (!KeyBuffer::hasKey()) pc::waitPoint(pc::WaitReason::KeyInput);
         uint8_t ascii = 0;
         uint8_t scan = 0;
         readKey(ascii, scan);
