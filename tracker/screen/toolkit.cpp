@@ -1,5 +1,6 @@
 #include "tracker/screen/toolkit.h"
 
+#include "engine/keyboard/key_buffer.h"
 #include "platform/console/keys.h"
 #include "platform/console/number_fields.h"
 #include "platform/console/output.h"
@@ -307,8 +308,10 @@ void readKey(uint8_t& ascii, uint8_t& scan) {
 }
 
 void waitForKey() {
-    // A wait for key input, as a DOS program's idle loop is: a scripted test may end there.
-    while (pc::hasMachine() && !console::keyAvailable()) pc::waitPoint(pc::WaitReason::KeyInput);
+    // The test of the buffer takes no interrupts, so a key already there is taken at once; the
+    // wait between tests is one for key input (a scripted test may end there).
+    if (!pc::hasMachine()) return;
+    while (!KeyBuffer::hasKey()) pc::waitPoint(pc::WaitReason::KeyInput);
 }
 
 }  // namespace tracker
