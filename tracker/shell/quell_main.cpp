@@ -9,6 +9,7 @@
 #include "platform/dos/standard_output.h"
 #include "tracker/editors/pattern_editor.h"
 #include "tracker/main_screen/main_screen.h"
+#include "tracker/play/play_control.h"
 #include "tracker/screen/toolkit.h"
 #include "tracker/shell/buffers.h"
 #include "tracker/shell/command_line.h"
@@ -36,8 +37,8 @@ constexpr char UsageText[] =
     "\n";
 
 // The song named on the command line goes through the load dialog once the file dialogs are
-// in (and, with -P, starts playing from startOrder after the full screen is drawn); until then
-// its name is kept and the song-type prompt follows.
+// in; until then its name is kept and the song-type prompt follows. With -P a loaded song
+// plays from startOrder once the full screen is drawn.
 bool loadCommandLineSong() { return false; }
 
 // The title screen and, unless the command line's song was loaded, the song-type prompt and a
@@ -52,6 +53,7 @@ void showTitle(bool firstPass) {
     }
     editor.drawWhileKeysPending = 1;
     drawFullScreen();
+    if (loaded && editor.playOnStart) playSong(editor.startOrder);
 }
 
 [[noreturn]] void runMainLoop() {
