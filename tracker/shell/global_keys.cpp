@@ -1,7 +1,7 @@
 #include "tracker/shell/global_keys.h"
 
-#include "tracker/editors/instrument_editor.h"
 #include "tracker/dialogs/dialogs.h"
+#include "tracker/editors/instrument_editor.h"
 #include "tracker/editors/order_editor.h"
 #include "tracker/editors/pattern_editor.h"
 #include "tracker/play/play_control.h"

@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <string>
+#include <thread>
+
 namespace tracker {
 namespace {
 
@@ -25,8 +29,6 @@ protected:
 
     // Starts quell in the scratch folder.
     void start(const std::string& arguments) { TmuxProgram::start(folder_.path(), arguments); }
-
-    std::unique_ptr<TmuxSession> tmux_;
 
 private:
     dos::testing::TemporaryDirectory folder_{"quell-tmux"};
@@ -85,10 +87,7 @@ TEST_F(QuellTmuxTest, PlaysTheSongInTheMovingBoxMutesStopsAndQuits) {
     press("M-F3");
     ASSERT_TRUE(waitFor("------MUTE------  2"));
     press("F8");
-    std::string stopped;
-    EXPECT_TRUE(tmux_->waitFor([](const std::string& s) { return s.find("Playing song...") == std::string::npos; },
-                               stopped, 20000))
-        << stopped;
+    EXPECT_TRUE(waitUntilGone("Playing song..."));
     press("F4");
     ASSERT_TRUE(waitFor("Do you want to quit Quellarion (Y/N)?"));
     press("y");

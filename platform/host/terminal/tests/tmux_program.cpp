@@ -41,6 +41,14 @@ bool TmuxProgram::waitFor(const std::string& text) {
     return false;
 }
 
+bool TmuxProgram::waitUntilGone(const std::string& text) {
+    std::string shown;
+    if (tmux_ && tmux_->waitFor([&](const std::string& s) { return s.find(text) == std::string::npos; }, shown, 20000))
+        return true;
+    ADD_FAILURE() << "still shown: " << text << "\n" << shown;
+    return false;
+}
+
 int TmuxProgram::exitCode() {
     if (!tmux_) return -1;
     for (int i = 0; i < 400; ++i) {

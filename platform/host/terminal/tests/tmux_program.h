@@ -27,6 +27,8 @@ public:
     void press(const std::string& keys);
     // Waits until the screen shows `text`; after a generous while the test fails with the screen.
     bool waitFor(const std::string& text);
+    // Waits until the screen no longer shows `text`, likewise.
+    bool waitUntilGone(const std::string& text);
     // The program's exit code once it has ended (-1 if it does not end within a generous while).
     int exitCode();
     // The pane's alternate screen, cursor shown and application keypad flags, as "0 1 0".
