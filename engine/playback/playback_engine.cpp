@@ -68,8 +68,8 @@ void PlaybackEngine::startPlaying(const SongFields& songToPlay, int start, bool 
         orderCopy = songToPlay.orders;
     }
 
-    if (start < 0 || start >= OrderListSize || (orderCopy[start] & 0x80)) start = 0;
-    currentPattern = static_cast<int8_t>(orderCopy[start]);
+    if (start < 0 || start >= OrderListSize || !playsPattern(orderCopy[start])) start = 0;
+    currentPattern = patternOfEntry(orderCopy[start]);
     currentOrder = static_cast<uint16_t>(start);
 
     patternDelay = 0;

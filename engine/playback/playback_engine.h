@@ -211,6 +211,15 @@ public:
     bool isTrack(int track) const { return track >= 0 && track < trackCount; }
     // The order list entry at `order`, or the end marker beyond the list.
     uint8_t orderAt(int order) const;
+    // Whether an order list entry plays a pattern (0..63). Every other entry ends the list: the
+    // end marker (bit 7 set) and also 0x40..0x7F, which name patterns that do not exist.
+    static bool playsPattern(uint8_t entry) { return entry < MaxPatterns; }
+    // The current pattern an order list entry gives: the pattern, or a negative value for an
+    // entry that ends the list (the end marker read as a signed byte, -1 for 0x40..0x7F).
+    static int16_t patternOfEntry(uint8_t entry) {
+        if (playsPattern(entry)) return entry;
+        return (entry & 0x80) ? static_cast<int8_t>(entry) : -1;
+    }
     // Puts the reader at the start of pattern `pattern` (nothing to read for a pattern that is
     // negative, beyond the slots or without data).
     void startPattern(int pattern);

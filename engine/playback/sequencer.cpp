@@ -102,13 +102,13 @@ void PlaybackEngine::lineStep() {
             ++currentOrder;
         }
         jumpTarget = NoJumpTarget;
-        currentPattern = static_cast<int8_t>(orderAt(currentOrder));
+        currentPattern = patternOfEntry(orderAt(currentOrder));
         breakPending = false;
         if (currentLine > LastLine) currentLine = 0;  // after a break it holds the target line
         if (currentPattern < 0) {
             // The end of the order list: round to the first order.
             currentOrder = 0;
-            currentPattern = static_cast<int8_t>(orderCopy[0]);
+            currentPattern = patternOfEntry(orderCopy[0]);
             songEnded = true;
         }
         startPattern(currentPattern);
@@ -138,5 +138,5 @@ void PlaybackEngine::lineStep() {
         if (trackEnabled[track]) playEntry(track, entry);
     }
 
-    if (currentLine > LastLine - 1 && (orderAt(currentOrder + 1) & 0x80)) songEnded = true;
+    if (currentLine > LastLine - 1 && !playsPattern(orderAt(currentOrder + 1))) songEnded = true;
 }

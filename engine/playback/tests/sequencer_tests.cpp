@@ -375,13 +375,43 @@ TEST_F(SequencerTest, DisablingATrackKeysItsNoteOff) {
 
 // --- Damaged songs ---
 
-TEST_F(SequencerTest, OrdersNamingMissingPatternsPlayAsEmptyPatterns) {
+TEST_F(SequencerTest, OrdersNamingEmptySlotsPlayAsEmptyPatterns) {
     entry(0, 0, 0, noteByte(C, 4));
-    setOrders({0, 5, 0x50, 0});
+    setOrders({0, 5, 0});
     start();
-    playLines(64 * 3 + 1);
-    EXPECT_EQ(engine.getOrder(), 3);
+    playLines(64 * 2 + 1);
+    EXPECT_EQ(engine.getOrder(), 2);
     EXPECT_FALSE(engine.hasSongEnded());
+}
+
+// The pattern table has 64 slots: entries 0x40 to 0x7F name patterns that cannot exist, and
+// the list ends there as at the end marker.
+TEST_F(SequencerTest, OrdersNamingPatternsBeyondTheTableEndTheList) {
+    for (uint8_t end : {uint8_t(0x40), uint8_t(0x7F), OrderEnd}) {
+        SCOPED_TRACE(int(end));
+        setOrders({0, 1, end, 1});
+        start(2);
+        EXPECT_EQ(engine.getOrder(), 0);  // a start order that ends the list starts at order 0
+        playLines(64 + 1);
+        EXPECT_EQ(engine.getPattern(), 1);
+        playLines(62);
+        EXPECT_FALSE(engine.hasSongEnded());
+        playLines(1);
+        EXPECT_TRUE(engine.hasSongEnded());  // order 1 is the last
+        playLines(1);
+        EXPECT_EQ(engine.getOrder(), 0);
+        EXPECT_EQ(engine.getPattern(), 0);
+        EXPECT_EQ(engine.getLine(), 0);
+    }
+}
+
+TEST_F(SequencerTest, AListThatBeginsWithAMissingPatternStandsStill) {
+    setOrders({0x50, 0});
+    start();
+    playLines(100);
+    EXPECT_LT(engine.getPattern(), 0);
+    EXPECT_EQ(engine.getLine(), 0);
+    EXPECT_TRUE(engine.isPlaying());
 }
 
 TEST_F(SequencerTest, AnOrderListWithoutEndMarkerWrapsAfterItsLastEntry) {

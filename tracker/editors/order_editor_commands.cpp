@@ -1,0 +1,164 @@
+// The order editor's commands: the cursor and the box's view row, pages, insert and delete
+// with the end mark, and digit entry.
+
+#include "tracker/editors/order_editor.h"
+
+#include "tracker/shell/tracker_state.h"
+
+#include <algorithm>
+
+namespace tracker {
+
+namespace {
+
+constexpr uint8_t UpScan = 0x48;
+constexpr uint8_t DownScan = 0x50;
+constexpr uint8_t LeftScan = 0x4B;
+constexpr uint8_t RightScan = 0x4D;
+constexpr uint8_t PageUpScan = 0x49;
+constexpr uint8_t PageDownScan = 0x51;
+constexpr uint8_t HomeScan = 0x47;
+constexpr uint8_t EndScan = 0x4F;
+constexpr uint8_t InsertScan = 0x52;
+constexpr uint8_t DeleteScan = 0x53;
+
+constexpr int LastOrder = OrderListSize - 1;
+constexpr int LastViewRow = OrderBoxRows - 1;
+// The first order of the box's last page.
+constexpr int LastPageStart = OrderListSize - OrderBoxRows;
+
+void orderUp() {
+    if (editor.cursorOrder == 0) return;
+    --editor.cursorOrder;
+    if (editor.orderViewRow > 0) --editor.orderViewRow;
+}
+
+void orderDown() {
+    if (editor.cursorOrder >= LastOrder) return;
+    ++editor.cursorOrder;
+    if (editor.orderViewRow < LastViewRow) ++editor.orderViewRow;
+}
+
+void digitLeft() {
+    if (editor.orderDigit == 1) {
+        editor.orderDigit = 0;
+        return;
+    }
+    editor.orderDigit = 1;
+    orderUp();
+}
+
+void digitRight() {
+    if (editor.orderDigit == 0) {
+        editor.orderDigit = 1;
+        return;
+    }
+    editor.orderDigit = 0;
+    orderDown();
+}
+
+void firstOrder() {
+    editor.cursorOrder = 0;
+    editor.orderViewRow = 0;
+}
+
+void lastOrder() {
+    editor.cursorOrder = LastOrder;
+    editor.orderViewRow = LastViewRow;
+}
+
+void pageUp() {
+    if (editor.cursorOrder < OrderBoxRows) {
+        firstOrder();
+        return;
+    }
+    editor.cursorOrder = static_cast<uint16_t>(editor.cursorOrder - OrderBoxRows);
+    if (editor.cursorOrder < editor.orderViewRow) editor.orderViewRow = editor.cursorOrder;
+}
+
+void pageDown() {
+    if (editor.cursorOrder >= LastPageStart) {
+        lastOrder();
+        return;
+    }
+    editor.cursorOrder = static_cast<uint16_t>(editor.cursorOrder + OrderBoxRows);
+    if (editor.cursorOrder - editor.orderViewRow > LastPageStart)
+        editor.orderViewRow = static_cast<uint16_t>(editor.cursorOrder - LastPageStart);
+}
+
+// Entries 126 down to the cursor's move one place up; the one at the cursor stands twice.
+void insertOrder() {
+    const int cursor = editor.cursorOrder;
+    if (cursor > LastOrder - 1) return;
+    for (int index = LastOrder; index > cursor; --index) setOrderEntry(index, headerCopy.orders[size_t(index - 1)]);
+    editor.songSaved = 0;
+}
+
+// Entries after the cursor move one place down over it; the last becomes the end mark.
+void deleteOrder() {
+    for (int index = editor.cursorOrder; index < LastOrder; ++index) setOrderEntry(index, headerCopy.orders[size_t(index + 1)]);
+    setOrderEntry(LastOrder, OrderEnd);
+    editor.songSaved = 0;
+}
+
+// 0x40..0x7F name patterns beyond the 64 slots (the engine ends the list there).
+bool namesMissingPattern(uint8_t entry) { return entry >= MaxPatterns && !(entry & 0x80); }
+
+int hexDigit(uint8_t ascii) {
+    if (ascii >= '0' && ascii <= '9') return ascii - '0';
+    if (ascii >= 'a' && ascii <= 'f') return ascii - 'a' + 10;
+    if (ascii >= 'A' && ascii <= 'F') return ascii - 'A' + 10;
+    return -1;
+}
+
+}  // namespace
+
+void setOrderEntry(int index, uint8_t value) {
+    if (index < 0 || index > LastOrder) return;
+    headerCopy.orders[size_t(index)] = value;
+    engine.orderCopy[size_t(index)] = value;
+}
+
+void enterOrderEditor() {
+    editor.activeEditor = OrderEditor;
+    editor.cursorOrder = static_cast<uint16_t>(std::min<int>(editor.cursorOrder, LastOrder));
+    editor.orderViewRow = static_cast<uint16_t>(std::min<int>(editor.orderViewRow, LastViewRow));
+    if (editor.cursorOrder < editor.orderViewRow) editor.orderViewRow = editor.cursorOrder;
+}
+
+void orderCommand(uint8_t scan) {
+    switch (scan) {
+        case UpScan: orderUp(); break;
+        case DownScan: orderDown(); break;
+        case LeftScan: digitLeft(); break;
+        case RightScan: digitRight(); break;
+        case PageUpScan: pageUp(); break;
+        case PageDownScan: pageDown(); break;
+        case HomeScan: firstOrder(); break;
+        case EndScan: lastOrder(); break;
+        case InsertScan: insertOrder(); break;
+        case DeleteScan: deleteOrder(); break;
+        default: break;
+    }
+}
+
+bool enterOrderDigit(uint8_t ascii) {
+    const int digit = hexDigit(ascii);
+    if (digit < 0) return false;
+    const int cursor = editor.cursorOrder;
+    const uint8_t entry = headerCopy.orders[size_t(cursor)];
+    const bool high = editor.orderDigit == 0;
+    const auto value = static_cast<uint8_t>(high ? (entry & 0x0F) | digit << 4 : (entry & 0xF0) | digit);
+    if (namesMissingPattern(value)) return false;
+    setOrderEntry(cursor, value);
+    if (high) {
+        editor.orderDigit = 1;
+    } else {
+        editor.orderDigit = 0;
+        orderDown();
+    }
+    editor.songSaved = 0;
+    return true;
+}
+
+}  // namespace tracker
