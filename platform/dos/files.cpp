@@ -252,6 +252,17 @@ ErrorCode commitFile(Handle handle) {
     return ErrorCode::None;
 }
 
+ErrorCode deviceInformation(Handle handle, uint16_t& information) {
+    servicePoint();
+    information = 0;
+    OpenFile* file = lookup(handle);
+    if (!file) return ErrorCode::InvalidHandle;
+    struct stat info;
+    const bool disk = file->device == Device::HostFile && ::fstat(file->fd, &info) == 0 && S_ISREG(info.st_mode);
+    information = disk ? 0 : DeviceBit;
+    return ErrorCode::None;
+}
+
 ErrorCode createTemporaryFile(char* path, size_t size, Handle& handle) {
     servicePoint();
     handle = InvalidHandle;

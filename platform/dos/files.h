@@ -31,6 +31,11 @@ ErrorCode closeFile(Handle handle);
 // device that fails shows up here at the latest.
 ErrorCode commitFile(Handle handle);
 
+// Device information of a handle (IOCTL function 4400h): bit 7 (DeviceBit) is set for a
+// device (the standard devices, NUL, a host character device), clear for a disk file.
+inline constexpr uint16_t DeviceBit = 0x80;
+ErrorCode deviceInformation(Handle handle, uint16_t& information);
+
 // Creates a new file of a unique name in a directory (DOS function 5Ah). `path` holds the
 // directory ("" for the current one, else ending in '\', '/' or ':'); the service appends the
 // name (8 capital hexadecimal digits), so the buffer of `size` bytes needs room for 9 more.

@@ -434,13 +434,25 @@ TEST(DosFiles, DeleteRemovesFilesOnly) {
     EXPECT_TRUE(std::filesystem::is_directory(dir.hostPath("sub")));
 }
 
-TEST(DosFiles, CommitTakesFilesAndDevices) {
+TEST(DosFiles, CommitTakesFilesAndDevicesAndTellsThemApart) {
+    TemporaryDirectory dir;
+    Handle file;
+    ASSERT_EQ(createFile(dir.dosPath("A").c_str(), file), ErrorCode::None);
+    uint16_t information = 0xFFFF;
+    EXPECT_EQ(deviceInformation(file, information), ErrorCode::None);
+    EXPECT_EQ(information & DeviceBit, 0);
+    EXPECT_EQ(commitFile(file), ErrorCode::None);
+    closeFile(file);
     Handle handle;
     ASSERT_EQ(openFile("C:\\DEV\\NULL", OpenMode::Write, handle), ErrorCode::None);
+    EXPECT_EQ(deviceInformation(handle, information), ErrorCode::None);
+    EXPECT_EQ(information & DeviceBit, DeviceBit);
     EXPECT_EQ(commitFile(handle), ErrorCode::None);
     closeFile(handle);
     EXPECT_EQ(commitFile(handle), ErrorCode::InvalidHandle);
     EXPECT_EQ(commitFile(1), ErrorCode::None);
+    EXPECT_EQ(deviceInformation(1, information), ErrorCode::None);
+    EXPECT_EQ(information & DeviceBit, DeviceBit);
 }
 
 }  // namespace
