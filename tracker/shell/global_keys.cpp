@@ -1,5 +1,6 @@
 #include "tracker/shell/global_keys.h"
 
+#include "tracker/dialogs/file_dialogs.h"
 #include "tracker/editors/pattern_editor.h"
 #include "tracker/play/play_control.h"
 #include "tracker/shell/program_exit.h"
@@ -32,8 +33,8 @@ constexpr GlobalKey GlobalKeys[] = {
     {0x14, nullptr},                // Alt+T: trace the song
     {0x1F, nullptr},                // Alt+S: DOS shell
     {0x20, nullptr},                // Alt+D, Ctrl+D: clear the song
-    {0x23, nullptr},                // Alt+H: change directory
-    {0x31, nullptr},                // Alt+N: song name
+    {0x23, [] { changeDirectoryDialog(); return 0; }},  // Alt+H: change directory
+    {0x31, [] { editSongName(); return 0; }},           // Alt+N: song name
     {0x32, nullptr},                // Alt+M: the menu
     {0x3B, nullptr},                // F1: help
     {0x3C, &runPatternEditor},      // F2: pattern editor
@@ -43,8 +44,8 @@ constexpr GlobalKey GlobalKeys[] = {
     {0x40, nullptr},                // F6: play the pattern
     {0x41, nullptr},                // F7: order editor
     {0x42, nullptr},                // F8: stop at the playing position
-    {0x43, nullptr},                // F9: load a song
-    {0x44, nullptr},                // F10: save the song
+    {0x43, [] { loadSongDialog(""); return 0; }},       // F9: load a song
+    {0x44, [] { saveSongDialog(); return 0; }},         // F10: save the song
     {0x58, nullptr},                // Shift+F5: play the song from the order editor's order
     {0x5B, [] { stopSong(); return 0; }},  // Shift+F8: stop
     {0x68, &toggle<0>},             // Alt+F1 to Alt+F10: tracks 0 to 9
