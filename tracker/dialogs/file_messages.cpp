@@ -1,7 +1,6 @@
 #include "tracker/dialogs/file_messages.h"
 
-#include "engine/keyboard/key_buffer.h"
-#include "platform/pc/cpu.h"
+#include "tracker/dialogs/dialog_keys.h"
 #include "tracker/screen/toolkit.h"
 
 #include <cstdint>
@@ -62,27 +61,13 @@ void writeAt(int x, int y, uint8_t attribute, const char* text) {
     putText(attribute, text);
 }
 
-// One key, taken once it has come.
-void takeKey(uint8_t& ascii, uint8_t& scan) {
-    ascii = scan = 0;
-    waitForKey();
-    readKey(ascii, scan);
-}
-
 void waitForOneKeyAndDrain() {
     uint8_t ascii, scan;
-    takeKey(ascii, scan);
-    drainKeys();
+    nextDialogKey(ascii, scan);
+    dropWaitingKeys();
 }
 
 }  // namespace
-
-void drainKeys() {
-    while (KeyBuffer::hasKey()) {
-        uint8_t ascii, scan;
-        readKey(ascii, scan);
-    }
-}
 
 void showFileMessage(FileMessage message) {
     const MessageWindow& window = MessageWindows[size_t(message)];
@@ -98,9 +83,9 @@ void showVersionWarning() {
     for (size_t line = 0; line < std::size(VersionWarning); ++line)
         writeAt(14, 10 + int(line), MessageAttribute, VersionWarning[line]);
     uint8_t ascii, scan;
-    takeKey(ascii, scan);
+    nextDialogKey(ascii, scan);
     closeWindow();
-    drainKeys();
+    dropWaitingKeys();
 }
 
 int promptForFileName(const char* title, bool notSaved, char* name, size_t size) {
@@ -127,11 +112,9 @@ bool askOverwrite() {
     openWindow(25, 13, 56, 13, 8, 7, DoubleFrame);
     writeAt(26, 13, QuestionAttribute, "Overwrite existing file (Y/N)?");
     bool answer = false;
-    for (;;) {
-        // Without a keyboard there is no answer: the file is left alone.
-        if (!pc::hasMachine()) break;
-        uint8_t ascii, scan;
-        takeKey(ascii, scan);
+    uint8_t ascii = 0, scan = 0;
+    // Without a keyboard there is no answer: the file is left alone.
+    while (nextDialogKey(ascii, scan)) {
         if (ascii == 'y' || ascii == 'Y') {
             answer = true;
             break;

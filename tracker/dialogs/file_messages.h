@@ -31,7 +31,4 @@ int promptForFileName(const char* title, bool notSaved, char* name, size_t size)
 // other key is ignored.
 bool askOverwrite();
 
-// Reads every key that waits in the BIOS keyboard buffer.
-void drainKeys();
-
 }  // namespace tracker

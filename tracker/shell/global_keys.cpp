@@ -1,5 +1,6 @@
 #include "tracker/shell/global_keys.h"
 
+#include "tracker/dialogs/dialogs.h"
 #include "tracker/dialogs/file_dialogs.h"
 #include "tracker/editors/pattern_editor.h"
 #include "tracker/play/play_control.h"
@@ -29,24 +30,24 @@ struct GlobalKey {
 };
 
 constexpr GlobalKey GlobalKeys[] = {
-    {0x01, nullptr},                // Esc: the menu
-    {0x14, nullptr},                // Alt+T: trace the song
-    {0x1F, nullptr},                // Alt+S: DOS shell
-    {0x20, nullptr},                // Alt+D, Ctrl+D: clear the song
+    {0x01, &showMenu},              // Esc: the menu
+    {0x14, [] { traceSong(); return 0; }},  // Alt+T: trace the song
+    {0x1F, [] { dosShell(); return 0; }},  // Alt+S: DOS shell
+    {0x20, [] { confirmClearSong(); return 0; }},  // Alt+D, Ctrl+D: clear the song
     {0x23, [] { changeDirectoryDialog(); return 0; }},  // Alt+H: change directory
-    {0x31, [] { editSongName(); return 0; }},           // Alt+N: song name
-    {0x32, nullptr},                // Alt+M: the menu
-    {0x3B, nullptr},                // F1: help
+    {0x31, [] { editSongName(); return 0; }},  // Alt+N: song name
+    {0x32, &showMenu},              // Alt+M: the menu
+    {0x3B, [] { showHelp(); return 0; }},  // F1: help
     {0x3C, &runPatternEditor},      // F2: pattern editor
     {0x3D, nullptr},                // F3: instrument editor
-    {0x3E, [] () -> int { exitProgram(QuitExit); }},  // F4: quit (until the quit confirmation)
-    {0x3F, nullptr},                // F5: play the song from order 0
-    {0x40, nullptr},                // F6: play the pattern
+    {0x3E, [] { confirmQuit(); return 0; }},  // F4: quit
+    {0x3F, [] { playSong(0); return 0; }},  // F5: play the song from order 0
+    {0x40, [] { playPattern(); return 0; }},  // F6: play the pattern
     {0x41, nullptr},                // F7: order editor
-    {0x42, nullptr},                // F8: stop at the playing position
-    {0x43, [] { loadSongDialog(""); return 0; }},       // F9: load a song
-    {0x44, [] { saveSongDialog(); return 0; }},         // F10: save the song
-    {0x58, nullptr},                // Shift+F5: play the song from the order editor's order
+    {0x42, [] { stopSongAtPosition(); return 0; }},  // F8: stop at the playing position
+    {0x43, [] { loadSongDialog(""); return 0; }},  // F9: load a song
+    {0x44, [] { saveSongDialog(); return 0; }},  // F10: save the song
+    {0x58, [] { playSong(editor.cursorOrder); return 0; }},  // Shift+F5: from the order editor's order
     {0x5B, [] { stopSong(); return 0; }},  // Shift+F8: stop
     {0x68, &toggle<0>},             // Alt+F1 to Alt+F10: tracks 0 to 9
     {0x69, &toggle<1>},

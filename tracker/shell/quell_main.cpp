@@ -10,6 +10,7 @@
 #include "tracker/dialogs/file_dialogs.h"
 #include "tracker/editors/pattern_editor.h"
 #include "tracker/main_screen/main_screen.h"
+#include "tracker/play/play_control.h"
 #include "tracker/screen/toolkit.h"
 #include "tracker/shell/buffers.h"
 #include "tracker/shell/command_line.h"
@@ -37,7 +38,8 @@ constexpr char UsageText[] =
     "\n";
 
 // The song named on the command line, through the load dialog: its messages are shown there,
-// and the song-type prompt follows when it did not load.
+// and the song-type prompt follows when it did not load. With -P a loaded song plays from
+// startOrder once the full screen is drawn.
 bool loadCommandLineSong() { return loadSongDialog(editor.songFileName); }
 
 // The title screen and, unless the command line's song was loaded, the song-type prompt and a
@@ -52,6 +54,7 @@ void showTitle(bool firstPass) {
     }
     editor.drawWhileKeysPending = 1;
     drawFullScreen();
+    if (loaded && editor.playOnStart) playSong(editor.startOrder);
 }
 
 [[noreturn]] void runMainLoop() {

@@ -84,7 +84,7 @@ TEST_F(QuellTest, AltFunctionKeysToggleTheTracks) {
 
 TEST_F(QuellTest, KeysWithoutACommandYetLeaveThePatternEditorWorking) {
     typeAt(20, PcKey::Enter);
-    for (PcKey key : {PcKey::F1, PcKey::F3, PcKey::F5, PcKey::F7, PcKey::F9, PcKey::Escape})
+    for (PcKey key : {PcKey::F3, PcKey::F7, PcKey::F9})
         typeAt(30 + int(key) * 5, key);
     typeAt(200, PcKey::F8, {.shift = true});
     typeAt(210, PcKey::F2);
@@ -94,13 +94,14 @@ TEST_F(QuellTest, KeysWithoutACommandYetLeaveThePatternEditorWorking) {
     EXPECT_EQ(text(10, 5, 7), "C-5") << "on the line above the cursor's";
 }
 
-TEST_F(QuellTest, F4EndsWithTheNoticeAndEveryHookUndone) {
+TEST_F(QuellTest, AConfirmedQuitEndsWithTheNoticeAndEveryHookUndone) {
     const pc::InterruptHandler clock = machine().vectors.get(bios::TimerVector);
     const pc::InterruptHandler keyboard = machine().vectors.get(bios::KeyboardVector);
     const pc::InterruptHandler tick = machine().vectors.get(bios::UserTimerVector);
     typeAt(20, PcKey::Enter);
     typeTextAt(40, "qwe");
     typeAt(60, PcKey::F4);
+    typeTextAt(70, "y");  // the quit confirmed
     EXPECT_EQ(runQuell({"-f"}), pc::ScriptedEnd::Returned);
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(standardOutput, "");

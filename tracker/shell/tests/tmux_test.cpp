@@ -73,6 +73,8 @@ TEST_F(QuellTmuxTest, ChoosesASongTypeTypesNotesAndQuits) {
     EXPECT_NE(screen().find(" 01 D-5 000"), std::string::npos);
     EXPECT_NE(screen().find("Songname:"), std::string::npos);
     press("F4");
+    ASSERT_TRUE(waitFor("Do you want to quit Quellarion (Y/N)?"));
+    press("y");
     EXPECT_EQ(exitCode(), 0);
     EXPECT_EQ(modes(), "0 1 0") << "the normal screen, the cursor shown, the keypad as it was";
 }
