@@ -227,5 +227,38 @@ TEST_F(FileDialogTest, ACommandLineSongThatIsMissingIsSaidBeforeTheSongTypePromp
     EXPECT_FALSE(engine.isPlaying());
 }
 
+// The four keys through the main loop: F10 saves, Alt+N names, F9 loads, Alt+H changes the
+// directory.
+TEST_F(FileDialogTest, TheKeysOfTheFileDialogsInTheMainLoop) {
+    std::filesystem::create_directory(path("sub"));
+    typeAt(20, PcKey::Enter);  // melodic
+    typeTextAt(40, "q");       // C-5 on line 0
+    typeAt(60, PcKey::F10);
+    typeTextAt(80, "one");
+    typeAt(90, PcKey::Enter);
+    typeAt(120, PcKey::N, {.alt = true});
+    typeTextAt(140, "Named");
+    typeAt(150, PcKey::Enter);
+    typeAt(180, PcKey::F9);
+    typeAt(200, PcKey::Enter);  // ONE.QSG again, without the name
+    typeAt(240, PcKey::H, {.alt = true});
+    for (int i = 0; i < 40; ++i) typeAt(260 + 5 * i, PcKey::Delete);
+    typeTextAt(500, "sub");
+    typeAt(520, PcKey::Enter);
+    endAt(700);
+    const std::string start = std::filesystem::current_path().string();
+    runQuell({"-f"});
+    EXPECT_EQ(std::filesystem::current_path().string(), start + "/sub");
+    std::filesystem::current_path(start);
+    EXPECT_STREQ(editor.songFileName, "ONE.QSG");
+    EXPECT_STREQ(headerCopy.name, "") << "the name given after the save is gone with the load";
+    EXPECT_EQ(patternBlock(0)[0], 0x15);
+    EXPECT_EQ(text(11, 5, 7), "C-5");
+
+    Song read(EngineLink::Unlinked);
+    ASSERT_TRUE(read.load(path("ONE.QSG").c_str(), HscMode::ByName, true));
+    EXPECT_EQ(read.patterns[0].data[0], 0x15);
+}
+
 }  // namespace
 }  // namespace tracker
