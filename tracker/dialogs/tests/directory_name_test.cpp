@@ -18,12 +18,6 @@ namespace {
 using pc::PcKey;
 using quelltest::FileDialogTest;
 
-std::string currentDosDirectory() {
-    char directory[512];
-    dos::currentDirectory(directory, sizeof directory);
-    return directory;
-}
-
 TEST_F(FileDialogTest, ADirectoryWithOrWithoutADrive) {
     std::filesystem::create_directory(path("Sub"));
     const std::string start = std::filesystem::current_path().string();

@@ -42,7 +42,7 @@ Bytes songFile(uint8_t version, const char* name = "From the file") {
     image.counts[0] = 2;
     image.instrumentBytes = Bytes(24, 0x21);
     image.orders = SongFileImage::filledOrders({0, 1, 0});
-    for (uint8_t note : {0x34, 0x45}) image.patterns.push_back(songtest::packed(false, notesPattern(note)));
+    for (uint8_t note : {uint8_t(0x34), uint8_t(0x45)}) image.patterns.push_back(songtest::packed(false, notesPattern(note)));
     return image.build();
 }
 
