@@ -3,7 +3,6 @@
 
 #include "tracker/editors/pattern_editor.h"
 
-#include "engine/keyboard/key_buffer.h"
 #include "platform/console/output.h"
 #include "platform/pc/cpu.h"
 #include "tracker/editors/pattern_commands.h"
@@ -49,12 +48,9 @@ int runPatternEditor() {
         console::moveCursor(x, CursorRow);
         setTextPosition(x, CursorRow);
 
-        // Idle until a key is in the BIOS buffer (where readKey takes it), waiting for key input
-        // between tests. The test itself takes no interrupts: a key already there is read at
-        // once, not after the next interrupt. Without a machine no key can ever come (0: no key
-        // for the main loop).
+        // Without a machine no key can ever come (0: no key for the main loop).
         if (!pc::hasMachine()) return 0;
-        while (!KeyBuffer::hasKey()) pc::waitPoint(pc::WaitReason::KeyInput);
+        waitForKey();
         uint8_t ascii = 0;
         uint8_t scan = 0;
         readKey(ascii, scan);

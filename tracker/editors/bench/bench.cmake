@@ -3,3 +3,8 @@
 quell_program(pattern-editor-bench
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/pattern_editor_bench.cpp
   DEPS tracker program_test_support)
+
+# quell-key-latency: the same in the real terminal path (the built quell in a pseudo-terminal).
+quell_program(quell-key-latency
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/key_latency.cpp
+  DEPS util)
