@@ -6,7 +6,6 @@
 #include "tracker/editors/exit_keys.h"
 #include "tracker/main_screen/main_screen.h"
 #include "tracker/screen/toolkit.h"
-#include "platform/console/keys.h"
 #include "platform/console/output.h"
 #include "platform/pc/cpu.h"
 
@@ -32,8 +31,9 @@ int editInstrumentDetails(uint8_t* byte, int row) {
         detailFieldPosition(group, field, column, cursorRow);
         console::moveCursor(column, cursorRow);
 
-        while (!console::keyAvailable())
-            if (!pc::hasMachine()) return 0;
+        // Without a machine no key can ever come (0: no key for the main loop).
+        if (!pc::hasMachine()) return 0;
+        waitForKey();
         uint8_t ascii = 0;
         uint8_t scan = 0;
         readKey(ascii, scan);

@@ -9,7 +9,6 @@
 #include "tracker/main_screen/main_screen.h"
 #include "tracker/screen/toolkit.h"
 #include "tracker/shell/tracker_state.h"
-#include "platform/console/keys.h"
 #include "platform/console/output.h"
 #include "platform/pc/cpu.h"
 
@@ -41,6 +40,9 @@ int editDetails(uint8_t* record, int byteIndex) {
 
 int runInstrumentEditor() {
     editor.activeEditor = InstrumentEditor;
+    // The cursor inside the panel, whatever state the editor is entered with.
+    if (editor.instrumentRow > FinetuneRow) editor.instrumentRow = 0;
+    if (editor.instrumentDigit > 1) editor.instrumentDigit = 0;
     for (;;) {
         song.copyFieldsTo(headerCopy);
         drawInstrumentPanel();
@@ -49,8 +51,8 @@ int runInstrumentEditor() {
         console::moveCursor(InstrumentValueColumn + editor.instrumentDigit, InstrumentPanelFirstRow + editor.instrumentRow);
 
         // Without a machine no key can ever come (0: no key for the main loop).
-        while (!console::keyAvailable())
-            if (!pc::hasMachine()) return 0;
+        if (!pc::hasMachine()) return 0;
+        waitForKey();
         uint8_t ascii = 0;
         uint8_t scan = 0;
         readKey(ascii, scan);

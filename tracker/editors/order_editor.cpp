@@ -8,7 +8,6 @@
 #include "tracker/main_screen/main_screen.h"
 #include "tracker/screen/toolkit.h"
 #include "tracker/shell/tracker_state.h"
-#include "platform/console/keys.h"
 #include "platform/console/output.h"
 #include "platform/pc/cpu.h"
 
@@ -22,8 +21,8 @@ int runOrderEditor() {
         console::moveCursor(OrderEntryColumn + editor.orderDigit, OrderBoxFirstRow + editor.orderViewRow);
 
         // Without a machine no key can ever come (0: no key for the main loop).
-        while (!console::keyAvailable())
-            if (!pc::hasMachine()) return 0;
+        if (!pc::hasMachine()) return 0;
+        waitForKey();
         uint8_t ascii = 0;
         uint8_t scan = 0;
         readKey(ascii, scan);
