@@ -2,6 +2,7 @@
 
 #include "tracker/dialogs/dialogs.h"
 #include "tracker/dialogs/file_dialogs.h"
+#include "tracker/editors/order_editor.h"
 #include "tracker/editors/pattern_editor.h"
 #include "tracker/play/play_control.h"
 #include "tracker/shell/program_exit.h"
@@ -43,7 +44,7 @@ constexpr GlobalKey GlobalKeys[] = {
     {0x3E, [] { confirmQuit(); return 0; }},  // F4: quit
     {0x3F, [] { playSong(0); return 0; }},  // F5: play the song from order 0
     {0x40, [] { playPattern(); return 0; }},  // F6: play the pattern
-    {0x41, nullptr},                // F7: order editor
+    {0x41, &runOrderEditor},        // F7: order editor
     {0x42, [] { stopSongAtPosition(); return 0; }},  // F8: stop at the playing position
     {0x43, [] { loadSongDialog(""); return 0; }},  // F9: load a song
     {0x44, [] { saveSongDialog(); return 0; }},  // F10: save the song
@@ -67,7 +68,7 @@ constexpr Command Editors[] = {
     nullptr,            // (none)
     &runPatternEditor,  // PatternEditor
     nullptr,            // InstrumentEditor
-    nullptr,            // OrderEditor
+    &runOrderEditor,    // OrderEditor
 };
 
 }  // namespace

@@ -53,9 +53,10 @@ protected:
     }
     std::string modes() { return tmux_->display("#{alternate_on} #{cursor_flag} #{keypad_flag}"); }
 
+    std::unique_ptr<TmuxSession> tmux_;
+
 private:
     dos::testing::TemporaryDirectory folder_{"quell-tmux"};
-    std::unique_ptr<TmuxSession> tmux_;
 };
 
 TEST_F(QuellTmuxTest, ChoosesASongTypeTypesNotesAndQuits) {
@@ -77,6 +78,49 @@ TEST_F(QuellTmuxTest, ChoosesASongTypeTypesNotesAndQuits) {
     press("y");
     EXPECT_EQ(exitCode(), 0);
     EXPECT_EQ(modes(), "0 1 0") << "the normal screen, the cursor shown, the keypad as it was";
+}
+
+// The live display box moves while the song plays: F5 on an order list of one pattern, the box
+// seen at two moments, Alt+F3 muting track 2, F8 stopping, F4 and Y.
+TEST_F(QuellTmuxTest, PlaysTheSongInTheMovingBoxMutesStopsAndQuits) {
+    start("");
+    ASSERT_TRUE(waitFor("Select song type:"));
+    press("Enter");
+    ASSERT_TRUE(waitFor("Track 8"));
+    press("q w e r");
+    ASSERT_TRUE(waitFor(" 03 F-5 000"));
+    press("F7");
+    press("0 0");  // order 0 plays pattern 0
+    ASSERT_TRUE(waitFor(" 00  00 "));
+    press("F5");
+    ASSERT_TRUE(waitFor("Playing song..."));
+    const auto lineShown = [this] {
+        const std::string shown = screen();
+        const size_t at = shown.find("Current line:    ");
+        return at == std::string::npos ? std::string() : shown.substr(at + 17, 2);
+    };
+    const std::string firstLine = lineShown();
+    EXPECT_NE(screen().find("Current order:   00"), std::string::npos) << screen();
+    EXPECT_NE(screen().find("Current CI speed: 1"), std::string::npos);
+    EXPECT_NE(screen().find("\u2551                  8\u2551"), std::string::npos) << "track 8's meter row";
+    std::string moved;
+    for (int i = 0; i < 100 && (moved.empty() || moved == firstLine); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        moved = lineShown();
+    }
+    EXPECT_NE(moved, firstLine) << "the box moves while the main loop waits for keys\n" << screen();
+    press("M-F3");
+    ASSERT_TRUE(waitFor("------MUTE------  2"));
+    press("F8");
+    std::string stopped;
+    EXPECT_TRUE(tmux_->waitFor([](const std::string& s) { return s.find("Playing song...") == std::string::npos; },
+                               stopped, 20000))
+        << stopped;
+    press("F4");
+    ASSERT_TRUE(waitFor("Do you want to quit Quellarion (Y/N)?"));
+    press("y");
+    EXPECT_EQ(exitCode(), 0);
+    EXPECT_EQ(modes(), "0 1 0");
 }
 
 TEST_F(QuellTmuxTest, UsageTextOnTheNormalScreen) {
