@@ -227,6 +227,27 @@ TEST_F(FileDialogTest, ACommandLineSongThatIsMissingIsSaidBeforeTheSongTypePromp
     EXPECT_FALSE(engine.isPlaying());
 }
 
+TEST_F(FileDialogTest, NamesFromTheParentAndNamesTooLongForTheStorage) {
+    writeBytes("TUNE.QSG", songFile(8));
+    std::filesystem::create_directory(path("sub"));
+    const std::string start = std::filesystem::current_path().string();
+    std::filesystem::current_path(path("sub"));
+    typeAt(100, PcKey::Space);  // the message's key
+    std::string message;
+    whenFirst([this] { return text(10, 31, 47) == "Invalid filename."; }, [&] { message = text(10, 31, 47); });
+    std::vector<bool> results;
+    runInNewSong(SongMode::Melodic, [&] {
+        results.push_back(loadSongDialog("..\\TUNE"));
+        EXPECT_STREQ(editor.songFileName, "..\\TUNE.QSG");
+        // 40 characters, one more than the name storage holds: refused, never cut.
+        results.push_back(loadSongDialog((std::string("..\\TUNE.QSG") + std::string(29, ' ')).c_str()));
+    });
+    std::filesystem::current_path(start);
+    EXPECT_EQ(results, (std::vector<bool>{true, false}));
+    EXPECT_EQ(message, "Invalid filename.");
+    EXPECT_STREQ(editor.songFileName, "..\\TUNE.QSG");
+}
+
 // The four keys through the main loop: F10 saves, Alt+N names, F9 loads, Alt+H changes the
 // directory.
 TEST_F(FileDialogTest, TheKeysOfTheFileDialogsInTheMainLoop) {

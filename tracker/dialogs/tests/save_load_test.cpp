@@ -168,6 +168,25 @@ TEST_F(FileDialogTest, AFullDiskShowsAMessageAndKeepsTheOldFile) {
     EXPECT_EQ(trackerSong(), before);
 }
 
+TEST_F(FileDialogTest, ADirectoryRemovedDuringASaveIsAWriteError) {
+    std::filesystem::create_directory(path("gone"));
+    typeSlowlyAt(20, "gone\\song");
+    typeAt(100, PcKey::Enter);
+    typeAt(300, PcKey::Space);  // the message's key
+    whenFirst([this] { return std::filesystem::exists(path("gone")) && !entries("gone").empty(); },
+              [this] { std::filesystem::remove_all(path("gone")); });
+    std::string message;
+    whenFirst([this] { return text(10, 25, 52) == "Write error: song not saved."; },
+              [&] { message = text(10, 25, 52); });
+    runInNewSong(SongMode::Melodic, [&] {
+        fillTrackerSong(2);
+        saveSongDialog();
+    });
+    EXPECT_EQ(message, "Write error: song not saved.");
+    EXPECT_EQ(editor.songSaved, 0);
+    EXPECT_TRUE(entries().empty());
+}
+
 // The file accesses of this thread checked as an ordinary user's: permission bits do not bind
 // root, so root takes the file system identity of "nobody" meanwhile.
 class OrdinaryUserFiles {
