@@ -2,7 +2,8 @@
 
 #include "tracker/play/play_control.h"
 
-#include "platform/console/keys.h"
+#include "engine/keyboard/key_buffer.h"
+#include "platform/pc/cpu.h"
 #include "tracker/main_screen/main_screen.h"
 #include "tracker/shell/tracker_state.h"
 
@@ -15,6 +16,10 @@ constexpr int OrderViewRows = 16;
 constexpr int FollowRow = 8;
 constexpr int LastOrder = OrderListSize - 1;
 constexpr uint8_t EndMark = 0x80;  // bit 7 of an order entry
+// A frame of the screen (60 a second), and the highest CI speed whose interrupts (18.2 a second
+// times the CI speed) come no faster than frames.
+constexpr pc::Ticks TraceFrameTicks = pc::ticksFromMilliseconds(1000) / 60;
+constexpr int FrameCiSpeed = 3;
 
 // Starts the engine on the working copy: silenced for the restart, every track that is
 // switched off kept silent.
@@ -82,11 +87,18 @@ void traceSong() {
         playSong(0);  // which traces in its turn
         return;
     }
-    // Each key test waits for the next interrupt (a poll), so the views are drawn again only
-    // when the position they show has moved.
+    if (!pc::hasMachine()) return;  // no keyboard: nothing could end the trace
+    // The views are drawn again when the position they show has moved. Between key tests the
+    // trace waits for the next interrupt, or at a CI speed whose interrupts come faster than the
+    // screen is shown, for the next frame of the screen: lines that pass faster than that would
+    // not be seen anyway.
     int shownPattern = -1, shownLine = -1, shownOrder = -1;
     bool drawn = false;
-    while (!console::keyAvailable()) {
+    // The views are drawn whole, without the key test of their own (which would wait for one
+    // more interrupt each time): a key ends the trace at the next test anyway.
+    const uint16_t drawWhileKeysPending = editor.drawWhileKeysPending;
+    editor.drawWhileKeysPending = 0;
+    while (!KeyBuffer::hasKey()) {
         const int pattern = engine.getPattern();
         const int line = engine.getLine();
         if (!drawn || pattern != shownPattern || line != shownLine) {
@@ -103,7 +115,12 @@ void traceSong() {
             }
         }
         drawn = true;
+        if (engine.getCiSpeed() > FrameCiSpeed)
+            pc::waitPoint(pc::WaitReason::Sleep, TraceFrameTicks);
+        else
+            pc::waitPoint(pc::WaitReason::Poll);
     }
+    editor.drawWhileKeysPending = drawWhileKeysPending;
 }
 
 }  // namespace tracker

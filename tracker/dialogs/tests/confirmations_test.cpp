@@ -41,7 +41,9 @@ TEST_F(PlayTest, TheQuitConfirmationEndsTheProgramOnlyOnY) {
             EXPECT_EQ(characterAt(19, 22), 0xC9);
             EXPECT_EQ(attributeAt(19, 22), 0x5E);
             EXPECT_EQ(text(25, 28, 51), c.songSaved ? std::string(24, ' ') : "(Last changes not saved)");
-            if (!c.songSaved) EXPECT_EQ(attributeAt(28, 25), 0x5F);
+            if (!c.songSaved) {
+                EXPECT_EQ(attributeAt(28, 25), 0x5F);
+            }
         });
         int time = 100;
         for (char key : c.keys) {

@@ -65,8 +65,9 @@ TEST_F(PlayTest, TheBoxShowsThePositionTempoAndCiSpeedInEitherSongMode) {
                                             : std::string(19, ' '));
             EXPECT_EQ(boxText(32), format("Current pattern: %02X", engine.getPattern()));
             EXPECT_EQ(boxText(33).substr(0, 17), "Current line:    ");
-            if (c.ciSpeed == 1)  // every interrupt a tick: the display is as fresh as the engine
+            if (c.ciSpeed == 1) {  // every interrupt a tick: the display is as fresh as the engine
                 EXPECT_EQ(boxText(33), format("Current line:    %02d", engine.getLine()));
+            }
             EXPECT_EQ(boxText(34), std::string("Current tempo:   ") + c.tempoText);
             EXPECT_EQ(boxText(35), std::string("Current CI speed:") + c.ciSpeedText);
             EXPECT_EQ(attributeAt(61, 32), 0x02) << "label";
@@ -112,9 +113,15 @@ TEST_F(PlayTest, AMeterHasOneCellALevelInTheColoursOfItsPositions) {
             std::string cells;
             for (int x = 61; x <= 77; ++x) cells += char(characterAt(x, row) ? characterAt(x, row) : ' ');
             EXPECT_EQ(cells, c.cells);
-            if (c.level > 0) EXPECT_EQ(attributeAt(60 + c.level, row), c.lastAttribute);
-            if (c.level > 0) EXPECT_EQ(attributeAt(61, row), 0x0A);
-            if (c.level < 17) EXPECT_EQ(attributeAt(61 + c.level, row), 0x00) << "blank after the meter";
+            if (c.level > 0) {
+                EXPECT_EQ(attributeAt(60 + c.level, row), c.lastAttribute);
+            }
+            if (c.level > 0) {
+                EXPECT_EQ(attributeAt(61, row), 0x0A);
+            }
+            if (c.level < 17) {
+                EXPECT_EQ(attributeAt(61 + c.level, row), 0x00) << "blank after the meter";
+            }
         }
     });
     endAt(600);
@@ -160,7 +167,9 @@ TEST_F(PlayTest, ATrackSwitchedOffWhilePlayingIsKeyedOffAndShownMuted) {
             EXPECT_EQ(text(row, 78, 79), format("%2d", c.track));
             const int other = c.track == 0 ? 1 : 0;
             EXPECT_NE(text(37 + other, 61, 76), "------MUTE------");
-            if (melodicVoice) EXPECT_EQ(opl2Register(keyRegister) & 0x20, 0) << "silent";
+            if (melodicVoice) {
+                EXPECT_EQ(opl2Register(keyRegister) & 0x20, 0) << "silent";
+            }
             EXPECT_NE(opl2Register(uint8_t(0xB0 + other)) & 0x20, 0) << "the others play";
         });
         endAt(2600);

@@ -51,7 +51,9 @@ TEST_F(PlayTest, PlayingTheSongStartsAtItsOrderUnlessThatHoldsTheEndMark) {
             EXPECT_EQ(engine.isPlaying(), c.plays);
             EXPECT_EQ(editor.playMode, c.plays ? PlayingSong : NotPlaying);
             EXPECT_EQ(characterAt(60, 28) == 0xC9, c.plays) << "the box";
-            if (c.plays) EXPECT_EQ(engine.getOrder(), c.order);
+            if (c.plays) {
+                EXPECT_EQ(engine.getOrder(), c.order);
+            }
         });
         endAt(350);
         runInNewSong(SongMode::Melodic, [&] {
