@@ -93,6 +93,24 @@ TEST_F(FileDialogTest, AFileThatCannotBeReadLeavesTheSongAsItWas) {
     }
 }
 
+TEST_F(FileDialogTest, NoMemoryForTheFileLeavesTheSongAsItWas) {
+    writeBytes("TUNE.QSG", songFile(8));
+    typeAt(200, PcKey::Space);
+    std::string message;
+    whenFirst([this] { return text(10, 25, 28) == "This"; }, [&] { message = text(10, 25, 56); });
+    SongPicture edited;
+    bool loaded = true;
+    runInNewSong(SongMode::Melodic, [&] {
+        fillTrackerSong(2);
+        edited = trackerSong();
+        songtest::AllocationGate gate(1);  // the second block of the song read aside
+        loaded = loadSongDialog("TUNE");
+    });
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(message, "This file is no Quellarion File.");
+    EXPECT_EQ(trackerSong(), edited);
+}
+
 TEST_F(FileDialogTest, ANewerFileIsUsedAfterAWarning) {
     writeBytes("NEWER.QSG", songFile(9, "From the future"));
     std::vector<std::string> warning;
