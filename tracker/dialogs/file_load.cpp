@@ -24,11 +24,18 @@ constexpr uint8_t ScreenAttribute = 0x10;
 static_assert(AttachedInstruments > MaxInstruments, "every count of a kind fits its bank");
 static_assert(PatternBlockBytes >= PercussivePatternBytes, "every pattern fits its block");
 
-bool fileExists(const char* name) {
+enum class Found { Nothing, File, Device };
+
+// Whether the name opens for reading, and as what: a device (NUL, a terminal) holds no song and
+// may never end or wait for input, so it is not read.
+Found findFile(const char* name) {
     dos::Handle file = dos::InvalidHandle;
-    if (dos::openFile(name, dos::OpenMode::Read, file) != dos::ErrorCode::None) return false;
+    if (dos::openFile(name, dos::OpenMode::Read, file) != dos::ErrorCode::None) return Found::Nothing;
+    uint16_t information = 0;
+    const bool device = dos::deviceInformation(file, information) != dos::ErrorCode::None ||
+                        (information & dos::DeviceBit) != 0;
     dos::closeFile(file);
-    return true;
+    return device ? Found::Device : Found::File;
 }
 
 // The new song with the instruments cleared, then everything that `read` holds: its instrument
@@ -96,8 +103,13 @@ bool loadSongDialog(const char* fileName) {
         showFileMessage(FileMessage::InvalidFileName);
         return false;
     }
-    if (!fileExists(name)) {
+    const Found found = findFile(name);
+    if (found == Found::Nothing) {
         showFileMessage(FileMessage::FileNotFound);
+        return false;
+    }
+    if (found == Found::Device) {
+        showFileMessage(FileMessage::NotASongFile);
         return false;
     }
 

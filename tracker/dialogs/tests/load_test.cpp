@@ -57,6 +57,8 @@ TEST_F(FileDialogTest, AFileThatCannotBeReadLeavesTheSongAsItWas) {
     Bytes header = songFile(8);
     header.resize(96);
     writeBytes("HEADER.QSG", header);
+    std::filesystem::create_symlink("/dev/null", path("NULL.QSG"));
+    std::filesystem::create_symlink("/dev/zero", path("ZERO.QSG"));
     struct Case {
         const char* name;
         const char* message;
@@ -69,6 +71,8 @@ TEST_F(FileDialogTest, AFileThatCannotBeReadLeavesTheSongAsItWas) {
         {"FOREIGN", "This file is no Quellarion File.", 25},
         {"EMPTY", "This file is no Quellarion File.", 25},
         {"HEADER", "This file is no Quellarion File.", 25},
+        {"NULL", "This file is no Quellarion File.", 25},  // devices, never read
+        {"ZERO", "This file is no Quellarion File.", 25},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
