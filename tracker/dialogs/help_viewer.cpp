@@ -82,8 +82,8 @@ const HelpLine Page0[] = {
     {39, Kind::Key, "Alt+Z ", "Clear pattern"},
 };
 
-// Below the editors' keys: how the keys a terminal or desktop keeps for itself still reach the
-// tracker here (the README's "Keys in a terminal" has them all).
+// Below the editors' keys: where to read how the keys that a terminal or a desktop keeps for
+// itself still reach the tracker (the README's "Keys in a terminal").
 const HelpLine Page1[] = {
     {11, Kind::Key, "Alt+W ", "Clear track"},
     {12, Kind::Key, "Alt+F1, Alt+F2, Alt+F3... ", "Toggle channel on/off"},
@@ -102,12 +102,10 @@ const HelpLine Page1[] = {
     {27, Kind::Key, ARROWS ", PgUp, PgDn, Home, End ", "Move around"},
     {28, Kind::Key, "Ins/Del ", "Insert/Delete Entry"},
     heading(30, "In a terminal:"),
-    {31, Kind::Key, "Ctrl+G 1 ... 9, 0 ", "F1 ... F10, when the desktop keeps them"},
-    {32, Kind::Key, "Ctrl+G Ctrl+G 1 ... 0, - ", "Alt+F1 ... Alt+F10, Alt+F11"},
-    {33, Kind::Key, "Ctrl+G s 5, Ctrl+G s 8 ", "Shift+F5, Shift+F8"},
-    {34, Kind::Key, "Ctrl+G a, then a key ", "Alt with that key (Alt+S, Alt+M ...)"},
-    {35, Kind::Key, "Ctrl+G Esc ", "Nothing after all"},
-    {36, Kind::Key, "", "All of them: \"Keys in a terminal\" in the README."},
+    {31, Kind::Key, "", "The keys that a desktop or a terminal keeps for itself"},
+    {32, Kind::Key, "", "(Alt+F1 ... Alt+F11 on many desktops, F1, F10 and F11 in"},
+    {33, Kind::Key, "", "some terminals) can be sent another way: \"Keys in a"},
+    {34, Kind::Key, "", "terminal\" in the README tells how."},
 };
 
 const char* const Page2Intro[] = {
