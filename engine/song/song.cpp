@@ -22,9 +22,11 @@ uint8_t computeLastOrder(const OrderList& orders) {
 
 Song::Song() { clear(); }
 
+Song::Song(EngineLink link) : link_(link) { clear(); }
+
 Song::~Song() {
     releaseStorage();
-    if (engineHooks.songDestroyed) engineHooks.songDestroyed();
+    if (link_ == EngineLink::Linked && engineHooks.songDestroyed) engineHooks.songDestroyed();
 }
 
 void Song::clear() {
@@ -41,7 +43,7 @@ void Song::clear() {
     std::memset(SongFields::name, 0, sizeof(SongFields::name));
     SongFields::songText = nullptr;
     lastError_ = ErrorCode::None;
-    if (engineHooks.songCleared) engineHooks.songCleared();
+    if (link_ == EngineLink::Linked && engineHooks.songCleared) engineHooks.songCleared();
 }
 
 void Song::releaseStorage() {

@@ -100,9 +100,15 @@ inline bool isPercussive(SongMode mode) { return mode != SongMode::Melodic; }
 // 8-bit number). A list without an end marker counts as ending after its last entry (127).
 uint8_t computeLastOrder(const OrderList& orders);
 
+// Whether a Song is the program's song, which the playback engine hears of (see
+// SongEngineHooks), or one of its own that the engine never plays: a song read aside before it
+// is taken over, so that a damaged file leaves the program's song as it was.
+enum class EngineLink : uint8_t { Linked, Unlinked };
+
 class Song : public SongFields {
 public:
     Song();
+    explicit Song(EngineLink link);
     ~Song();
     Song(const Song&) = delete;
     Song& operator=(const Song&) = delete;
@@ -144,6 +150,7 @@ private:
     void freeSongText();
 
     ErrorCode lastError_ = ErrorCode::None;
+    EngineLink link_ = EngineLink::Linked;
 };
 
 // What the Song does to the playback engine, which lives above it: clear() makes the engine's

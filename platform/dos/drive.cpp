@@ -3,6 +3,7 @@
 #include "platform/dos/host_names.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -54,6 +55,14 @@ bool isDirectory(const std::string& hostPath) {
     return ::stat(hostPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+// The host's home directory for a path that starts with "~" alone or "~" and a separator; null
+// for any other path, and when the host names no home directory.
+const char* homeDirectory(const char* path) {
+    if (path[0] != '~' || (path[1] != 0 && !isSeparator(path[1]))) return nullptr;
+    const char* home = std::getenv("HOME");
+    return home && home[0] == '/' ? home : nullptr;
+}
+
 }  // namespace
 
 ErrorCode resolveHostPath(const char* dosPath, PathUse use, std::string& hostPath) {
@@ -66,7 +75,11 @@ ErrorCode resolveHostPath(const char* dosPath, PathUse use, std::string& hostPat
     if (std::strlen(p) > host::MaxPathLength) return ErrorCode::PathNotFound;
 
     std::vector<std::string> parts;
-    if (!isSeparator(*p)) {
+    if (const char* home = homeDirectory(dosPath)) {
+        // "~" and "~/..." start at the user's home directory, as the host's shell reads them.
+        parts = splitHostPath(home);
+        ++p;
+    } else if (!isSeparator(*p)) {
         std::string current;
         if (!hostCurrentDirectory(current)) return ErrorCode::PathNotFound;
         parts = splitHostPath(current);

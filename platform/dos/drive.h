@@ -2,7 +2,8 @@
 // Drive C:, the only drive: the host's file system from its root. Its current directory is the
 // host's. A DOS path is turned into a host path component by component: '\' and '/' both
 // separate, "." stays, ".." goes up (not above the root), and each name is looked up in its
-// host directory case-insensitively.
+// host directory case-insensitively. A path that starts with "~" alone or "~" and a separator
+// starts at the user's home directory (HOME), as the host's shell reads it.
 
 #include "platform/dos/error_code.h"
 

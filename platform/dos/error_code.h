@@ -17,6 +17,7 @@ enum class ErrorCode : uint8_t {
     InvalidAccess = 12,
     InvalidDrive = 15,
     CurrentDirectory = 16,  // attempt to remove the current directory
+    NotSameDevice = 17,     // a rename to another device
     NoMoreFiles = 18,
     WriteFault = 29,
     ReadFault = 30,

@@ -7,6 +7,9 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -234,6 +237,88 @@ ErrorCode closeFile(Handle handle) {
         result = ioErrorFromHost(errno, ErrorCode::WriteFault);
     *file = OpenFile{};  // the standard devices can be closed too, as in DOS
     return result;
+}
+
+ErrorCode commitFile(Handle handle) {
+    servicePoint();
+    OpenFile* file = lookup(handle);
+    if (!file) return ErrorCode::InvalidHandle;
+    if (file->device != Device::HostFile) return ErrorCode::None;  // devices keep nothing back
+    int result;
+    do result = ::fsync(file->fd);
+    while (result != 0 && errno == EINTR);
+    // A character device has nothing to commit.
+    if (result != 0 && errno != EINVAL) return ioErrorFromHost(errno, ErrorCode::WriteFault);
+    return ErrorCode::None;
+}
+
+ErrorCode deviceInformation(Handle handle, uint16_t& information) {
+    servicePoint();
+    information = 0;
+    OpenFile* file = lookup(handle);
+    if (!file) return ErrorCode::InvalidHandle;
+    struct stat info;
+    const bool disk = file->device == Device::HostFile && ::fstat(file->fd, &info) == 0 && S_ISREG(info.st_mode);
+    information = disk ? 0 : DeviceBit;
+    return ErrorCode::None;
+}
+
+ErrorCode createTemporaryFile(char* path, size_t size, Handle& handle) {
+    servicePoint();
+    handle = InvalidHandle;
+    constexpr size_t NameLength = 8;
+    if (!path) return ErrorCode::PathNotFound;
+    const size_t length = ::strnlen(path, size);
+    if (length == size || length + NameLength + 1 > size) return ErrorCode::InsufficientBuffer;
+    if (length > 0 && path[length - 1] != '\\' && path[length - 1] != '/' && path[length - 1] != ':')
+        return ErrorCode::PathNotFound;
+    std::string directory;
+    if (ErrorCode e = resolveHostPath(path, PathUse::Directory, directory); e != ErrorCode::None) return e;
+
+    // Names from a counter that starts somewhere new in every process; taken ones are skipped.
+    static uint32_t next = uint32_t(::time(nullptr)) * 2654435761u ^ uint32_t(::getpid()) * 40503u;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char name[NameLength + 1];
+        std::snprintf(name, sizeof name, "%08X", unsigned(next));
+        next = next * 1664525u + 1013904223u;
+        const ErrorCode e = openHost(directory == "/" ? "/" + std::string(name) : directory + "/" + name,
+                                     O_RDWR | O_CREAT | O_EXCL, handle);
+        if (e == ErrorCode::FileExists) continue;
+        if (e == ErrorCode::None) std::memcpy(path + length, name, NameLength + 1);
+        return e;
+    }
+    return ErrorCode::AccessDenied;
+}
+
+ErrorCode renameFile(const char* from, const char* to) {
+    servicePoint();
+    std::string source, target;
+    if (ErrorCode e = resolveHostPath(from, PathUse::ExistingEntry, source); e != ErrorCode::None) return e;
+    if (ErrorCode e = resolveHostPath(to, PathUse::NewOrExisting, target); e != ErrorCode::None) return e;
+    struct stat existing;
+    if (::stat(target.c_str(), &existing) == 0) {
+        if (S_ISDIR(existing.st_mode)) return ErrorCode::AccessDenied;
+        // The file that takes the old one's place keeps the old one's permissions.
+        if (source != target) ::chmod(source.c_str(), existing.st_mode & 07777);
+    }
+    if (::rename(source.c_str(), target.c_str()) == 0) return ErrorCode::None;
+    switch (errno) {
+        case EXDEV: return ErrorCode::NotSameDevice;
+        case ENOSPC:
+        case EDQUOT: return ErrorCode::DiskFull;
+        default: return openErrorFromHost(errno) == ErrorCode::FileNotFound ? ErrorCode::FileNotFound
+                                                                             : ErrorCode::AccessDenied;
+    }
+}
+
+ErrorCode deleteFile(const char* path) {
+    servicePoint();
+    std::string hostPath;
+    if (ErrorCode e = resolveHostPath(path, PathUse::ExistingEntry, hostPath); e != ErrorCode::None) return e;
+    struct stat entry;
+    if (::lstat(hostPath.c_str(), &entry) == 0 && S_ISDIR(entry.st_mode)) return ErrorCode::AccessDenied;
+    if (::unlink(hostPath.c_str()) == 0) return ErrorCode::None;
+    return errno == ENOENT ? ErrorCode::FileNotFound : ErrorCode::AccessDenied;
 }
 
 bool readLine(Handle handle, char* buffer, size_t size, size_t* lineLength) {

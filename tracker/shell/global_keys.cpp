@@ -1,6 +1,7 @@
 #include "tracker/shell/global_keys.h"
 
 #include "tracker/dialogs/dialogs.h"
+#include "tracker/dialogs/file_dialogs.h"
 #include "tracker/editors/instrument_editor.h"
 #include "tracker/editors/order_editor.h"
 #include "tracker/editors/pattern_editor.h"
@@ -35,8 +36,8 @@ constexpr GlobalKey GlobalKeys[] = {
     {0x14, [] { traceSong(); return 0; }},  // Alt+T: trace the song
     {0x1F, [] { dosShell(); return 0; }},  // Alt+S: DOS shell
     {0x20, [] { confirmClearSong(); return 0; }},  // Alt+D, Ctrl+D: clear the song
-    {0x23, nullptr},                // Alt+H: change directory
-    {0x31, nullptr},                // Alt+N: song name
+    {0x23, [] { changeDirectoryDialog(); return 0; }},  // Alt+H: change directory
+    {0x31, [] { editSongName(); return 0; }},  // Alt+N: song name
     {0x32, &showMenu},              // Alt+M: the menu
     {0x3B, [] { showHelp(); return 0; }},  // F1: help
     {0x3C, &runPatternEditor},      // F2: pattern editor
@@ -46,8 +47,8 @@ constexpr GlobalKey GlobalKeys[] = {
     {0x40, [] { playPattern(); return 0; }},  // F6: play the pattern
     {0x41, &runOrderEditor},        // F7: order editor
     {0x42, [] { stopSongAtPosition(); return 0; }},  // F8: stop at the playing position
-    {0x43, nullptr},                // F9: load a song
-    {0x44, nullptr},                // F10: save the song
+    {0x43, [] { loadSongDialog(""); return 0; }},  // F9: load a song
+    {0x44, [] { saveSongDialog(); return 0; }},  // F10: save the song
     {0x58, [] { playSong(editor.cursorOrder); return 0; }},  // Shift+F5: from the order editor's order
     {0x5B, [] { stopSong(); return 0; }},  // Shift+F8: stop
     {0x68, &toggle<0>},             // Alt+F1 to Alt+F10: tracks 0 to 9

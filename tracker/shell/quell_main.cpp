@@ -7,6 +7,7 @@
 #include "platform/bios/video.h"
 #include "platform/console/output.h"
 #include "platform/dos/standard_output.h"
+#include "tracker/dialogs/file_dialogs.h"
 #include "tracker/editors/pattern_editor.h"
 #include "tracker/main_screen/main_screen.h"
 #include "tracker/play/play_control.h"
@@ -36,10 +37,10 @@ constexpr char UsageText[] =
     "      -Oxx        Start at specified order (in hex)\n"
     "\n";
 
-// The song named on the command line goes through the load dialog once the file dialogs are
-// in; until then its name is kept and the song-type prompt follows. With -P a loaded song
-// plays from startOrder once the full screen is drawn.
-bool loadCommandLineSong() { return false; }
+// The song named on the command line, through the load dialog: its messages are shown there,
+// and the song-type prompt follows when it did not load. With -P a loaded song plays from
+// startOrder once the full screen is drawn.
+bool loadCommandLineSong() { return loadSongDialog(editor.songFileName); }
 
 // The title screen and, unless the command line's song was loaded, the song-type prompt and a
 // new song; then the full screen. `firstPass`: the start of the program, with the command

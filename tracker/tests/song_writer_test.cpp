@@ -187,33 +187,71 @@ TEST(SongWriter, RefusesSongsThatWouldNotReadBack) {
 TEST(SongWriter, NameThatCannotBeCreated) {
     ScratchFolder folder;
     Song song;
-    EXPECT_EQ(saveSong(folder.path("NO/SUCH/DIR/X.QSG").c_str(), song), SaveResult::CannotCreate);
+    for (const std::string& name : {folder.path("NO/SUCH/DIR/X.QSG"), folder.path(""), std::string("D:\\X.QSG")}) {
+        dos::ErrorCode error = dos::ErrorCode::None;
+        EXPECT_EQ(saveSong(name.c_str(), song, &error), SaveResult::CannotCreate) << name;
+        EXPECT_NE(error, dos::ErrorCode::None);
+    }
 }
 
-TEST(SongWriter, DiskFullAtAnyPointFailsAndLeavesNoGoodLookingFile) {
+// The entries of a host folder.
+size_t entriesIn(const std::string& folder) {
+    size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++count;
+    return count;
+}
+
+TEST(SongWriter, DiskFullAtAnyPointFailsAndLeavesTheOldFileAsItWas) {
     ScratchFolder folder;
+    Song old;
+    fillSong(old, false, 1, nullptr);
+    const std::string path = folder.path("FULL.QSG");
+    ASSERT_EQ(saveSong(path.c_str(), old), SaveResult::Saved);
+    const Bytes previous = folder.read("FULL.QSG");
+    old.releaseStorage();
+
     Song song;
     fillSong(song, true, 2, "Text at the end");
     song.instrumentCounts[5] = 3;  // a shorter file, the same kinds of blocks
-    const std::string path = folder.path("FULL.QSG");
-    ASSERT_EQ(saveSong(path.c_str(), song), SaveResult::Saved);
-    const size_t size = folder.read("FULL.QSG").size();
+    const std::string newPath = folder.path("NEW.QSG");
+    ASSERT_EQ(saveSong(newPath.c_str(), song), SaveResult::Saved);
+    const size_t size = folder.read("NEW.QSG").size();
+    const std::string directory = path.substr(0, path.rfind('/'));
     for (size_t room = 0; room < size; ++room) {
         SCOPED_TRACE(testing::Message() << "room for " << room << " of " << size << " bytes");
         SaveResult result;
+        dos::ErrorCode error = dos::ErrorCode::None;
         {
             FileSizeLimit limit(room);
-            result = saveSong(path.c_str(), song);
+            result = saveSong(path.c_str(), song, &error);
         }
         EXPECT_EQ(result, SaveResult::WriteFailed);
-        EXPECT_LE(folder.read("FULL.QSG").size(), room);
-        Song read;
-        EXPECT_FALSE(read.load(path.c_str(), HscMode::ByName, true));
-        EXPECT_EQ(read.lastError(), ErrorCode::Corrupt);
+        EXPECT_EQ(error, dos::ErrorCode::DiskFull);
+        EXPECT_EQ(folder.read("FULL.QSG"), previous);
+        EXPECT_EQ(entriesIn(directory), 2u) << "the new file is removed";
     }
     if (std::filesystem::exists("/dev/full")) {
-        EXPECT_EQ(saveSong("/dev/full", song), SaveResult::WriteFailed);
+        dos::ErrorCode error = dos::ErrorCode::None;
+        EXPECT_EQ(saveSong("/dev/full", song, &error), SaveResult::WriteFailed);
+        EXPECT_EQ(error, dos::ErrorCode::DiskFull);
+        EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
     }
+    song.releaseStorage();
+}
+
+TEST(SongWriter, SavingOverAFileReplacesItWhole) {
+    ScratchFolder folder;
+    const std::string path = folder.write("song.qsg", Bytes(5000, 0x55));
+    Song song;
+    fillSong(song, false, 2, nullptr);
+    // The name in capitals finds the file of the other case, which keeps its name.
+    const std::string upper = path.substr(0, path.rfind('/') + 1) + "SONG.QSG";
+    ASSERT_EQ(saveSong(upper.c_str(), song), SaveResult::Saved);
+    Song read;
+    ASSERT_TRUE(read.load(path.c_str(), HscMode::ByName, true));
+    songtest::expectSameSong(fieldsOf(song), read);
+    EXPECT_EQ(entriesIn(path.substr(0, path.rfind('/'))), 1u);
+    read.releaseStorage();
     song.releaseStorage();
 }
 

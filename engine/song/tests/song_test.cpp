@@ -84,6 +84,14 @@ TEST(SongState, ClearAndDestructionReachTheEngine) {
         EXPECT_EQ(destroyedCount, 0);
     }
     EXPECT_EQ(destroyedCount, 1);
+    const int cleared = clearedCount;
+    {
+        // A song of its own, read aside, never reaches the engine.
+        Song aside(EngineLink::Unlinked);
+        aside.releaseStorage();
+    }
+    EXPECT_EQ(clearedCount, cleared);
+    EXPECT_EQ(destroyedCount, 1);
     setSongEngineHooks({});
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -111,6 +112,49 @@ TEST(DosDirectories, UnreadableDirectoryStillOpensExactNames) {
               ErrorCode::None);
     std::filesystem::permissions(dir.hostPath("locked"), std::filesystem::perms::none);
     EXPECT_EQ(changeDirectory(dir.dosPath("LOCKED").c_str()), ErrorCode::PathNotFound);
+}
+
+// HOME set for a scope.
+class HomeScope {
+public:
+    explicit HomeScope(const char* home) {
+        if (const char* old = std::getenv("HOME")) previous_ = old, hadHome_ = true;
+        if (home) ::setenv("HOME", home, 1);
+        else ::unsetenv("HOME");
+    }
+    ~HomeScope() {
+        if (hadHome_) ::setenv("HOME", previous_.c_str(), 1);
+        else ::unsetenv("HOME");
+    }
+
+private:
+    std::string previous_;
+    bool hadHome_ = false;
+};
+
+TEST(DosDirectories, ATildeStartsAtTheHomeDirectory) {
+    TemporaryDirectory home, elsewhere;
+    home.makeDirectory("Music");
+    home.writeFile("Music/tune.qsg", "t");
+    elsewhere.makeDirectory("~");
+    CurrentDirectoryScope inElsewhere(elsewhere.path());
+    HomeScope scope(home.path().c_str());
+    std::string host;
+    EXPECT_EQ(resolveHostPath("~/MUSIC/TUNE.QSG", PathUse::ExistingEntry, host), ErrorCode::None);
+    EXPECT_EQ(host, home.hostPath("Music/tune.qsg"));
+    EXPECT_EQ(resolveHostPath("~\\MUSIC\\NEW.QSG", PathUse::NewOrExisting, host), ErrorCode::None);
+    EXPECT_EQ(host, home.hostPath("Music/NEW.QSG"));
+    EXPECT_EQ(changeDirectory("~"), ErrorCode::None);
+    EXPECT_EQ(std::filesystem::current_path().string(), home.path());
+    // Only a "~" of its own: "~x" and "C:~" are names.
+    EXPECT_EQ(resolveHostPath("~MUSIC", PathUse::ExistingEntry, host), ErrorCode::FileNotFound);
+    {
+        HomeScope noHome(nullptr);
+        EXPECT_EQ(resolveHostPath((elsewhere.dosPath() + "~").c_str(), PathUse::Directory, host), ErrorCode::None);
+        CurrentDirectoryScope back(elsewhere.path());
+        EXPECT_EQ(resolveHostPath("~", PathUse::Directory, host), ErrorCode::None);
+        EXPECT_EQ(host, elsewhere.hostPath("~"));
+    }
 }
 
 TEST(DosDirectories, HostPathsInDosForm) {

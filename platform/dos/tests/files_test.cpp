@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
@@ -338,6 +341,118 @@ TEST(DosFiles, EveryCallIsAWaitPoint) {
     closeFile(handle);
     EXPECT_EQ(driver.ioWaits, 7);
     machine.setClockDriver(nullptr);
+}
+
+
+TEST(DosFiles, TemporaryFilesGetNewNamesInTheirDirectory) {
+    TemporaryDirectory dir;
+    dir.makeDirectory("sub");
+    char first[300], second[300];
+    std::snprintf(first, sizeof first, "%s", dir.dosPath("SUB\\").c_str());
+    std::snprintf(second, sizeof second, "%s", first);
+    const size_t directoryLength = std::strlen(first);
+    Handle a, b;
+    ASSERT_EQ(createTemporaryFile(first, sizeof first, a), ErrorCode::None);
+    ASSERT_EQ(createTemporaryFile(second, sizeof second, b), ErrorCode::None);
+    EXPECT_STRNE(first, second);
+    const std::string name(first + directoryLength);
+    EXPECT_EQ(name.size(), 8u);
+    EXPECT_EQ(name.find_first_not_of("0123456789ABCDEF"), std::string::npos) << name;
+    size_t done = 0;
+    EXPECT_EQ(writeFile(a, "tmp", 3, done), ErrorCode::None);
+    EXPECT_EQ(commitFile(a), ErrorCode::None);
+    closeFile(a);
+    closeFile(b);
+    EXPECT_EQ(dir.readFile("sub/" + name), "tmp");
+
+    struct Case {
+        std::string directory;
+        size_t size;
+        ErrorCode result;
+    };
+    const std::vector<Case> cases = {
+        {dir.dosPath("MISSING\\"), 300, ErrorCode::PathNotFound},
+        {dir.dosPath("SUB"), 300, ErrorCode::PathNotFound},  // a directory ends in a separator
+        {dir.dosPath("SUB\\"), dir.dosPath("SUB\\").size() + 8, ErrorCode::InsufficientBuffer},
+        {"D:\\", 300, ErrorCode::InvalidDrive},
+    };
+    for (const Case& c : cases) {
+        std::vector<char> path(std::max(c.size, c.directory.size() + 1));
+        std::memcpy(path.data(), c.directory.c_str(), c.directory.size() + 1);
+        Handle handle = 7;
+        EXPECT_EQ(createTemporaryFile(path.data(), c.size, handle), c.result) << c.directory;
+        EXPECT_EQ(handle, InvalidHandle);
+    }
+    CurrentDirectoryScope inside(dir.hostPath("sub"));
+    char here[16] = "";
+    ASSERT_EQ(createTemporaryFile(here, sizeof here, a), ErrorCode::None);
+    closeFile(a);
+    EXPECT_TRUE(std::filesystem::exists(dir.hostPath(std::string("sub/") + here)));
+}
+
+TEST(DosFiles, RenameReplacesAFileWholeKeepingItsNameAndPermissions) {
+    TemporaryDirectory dir;
+    dir.writeFile("song.qsg", "old");
+    ::chmod(dir.hostPath("song.qsg").c_str(), 0640);
+    dir.writeFile("new.tmp", "new contents");
+    EXPECT_EQ(renameFile(dir.dosPath("NEW.TMP").c_str(), dir.dosPath("SONG.QSG").c_str()), ErrorCode::None);
+    EXPECT_EQ(dir.readFile("song.qsg"), "new contents");
+    EXPECT_FALSE(std::filesystem::exists(dir.hostPath("new.tmp")));
+    EXPECT_FALSE(std::filesystem::exists(dir.hostPath("SONG.QSG")));
+    struct stat info;
+    ASSERT_EQ(::stat(dir.hostPath("song.qsg").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+
+    // A new name, also in another directory.
+    dir.makeDirectory("sub");
+    EXPECT_EQ(renameFile(dir.dosPath("SONG.QSG").c_str(), (dir.dosPath("SUB") + "\\Moved.qsg").c_str()), ErrorCode::None);
+    EXPECT_EQ(dir.readFile("sub/Moved.qsg"), "new contents");
+
+    dir.writeFile("a", "a");
+    struct Case {
+        std::string from, to;
+        ErrorCode result;
+    };
+    const std::vector<Case> cases = {
+        {dir.dosPath("MISSING"), dir.dosPath("B"), ErrorCode::FileNotFound},
+        {dir.dosPath("A"), dir.dosPath("NODIR\\B"), ErrorCode::PathNotFound},
+        {dir.dosPath("A"), dir.dosPath("SUB"), ErrorCode::AccessDenied},
+        {dir.dosPath("A"), "D:\\B", ErrorCode::InvalidDrive},
+    };
+    for (const Case& c : cases) EXPECT_EQ(renameFile(c.from.c_str(), c.to.c_str()), c.result) << c.to;
+    EXPECT_EQ(dir.readFile("a"), "a");
+}
+
+TEST(DosFiles, DeleteRemovesFilesOnly) {
+    TemporaryDirectory dir;
+    dir.writeFile("Gone.qsg", "x");
+    dir.makeDirectory("sub");
+    EXPECT_EQ(deleteFile(dir.dosPath("GONE.QSG").c_str()), ErrorCode::None);
+    EXPECT_FALSE(std::filesystem::exists(dir.hostPath("Gone.qsg")));
+    EXPECT_EQ(deleteFile(dir.dosPath("GONE.QSG").c_str()), ErrorCode::FileNotFound);
+    EXPECT_EQ(deleteFile(dir.dosPath("SUB").c_str()), ErrorCode::AccessDenied);
+    EXPECT_TRUE(std::filesystem::is_directory(dir.hostPath("sub")));
+}
+
+TEST(DosFiles, CommitTakesFilesAndDevicesAndTellsThemApart) {
+    TemporaryDirectory dir;
+    Handle file;
+    ASSERT_EQ(createFile(dir.dosPath("A").c_str(), file), ErrorCode::None);
+    uint16_t information = 0xFFFF;
+    EXPECT_EQ(deviceInformation(file, information), ErrorCode::None);
+    EXPECT_EQ(information & DeviceBit, 0);
+    EXPECT_EQ(commitFile(file), ErrorCode::None);
+    closeFile(file);
+    Handle handle;
+    ASSERT_EQ(openFile("C:\\DEV\\NULL", OpenMode::Write, handle), ErrorCode::None);
+    EXPECT_EQ(deviceInformation(handle, information), ErrorCode::None);
+    EXPECT_EQ(information & DeviceBit, DeviceBit);
+    EXPECT_EQ(commitFile(handle), ErrorCode::None);
+    closeFile(handle);
+    EXPECT_EQ(commitFile(handle), ErrorCode::InvalidHandle);
+    EXPECT_EQ(commitFile(1), ErrorCode::None);
+    EXPECT_EQ(deviceInformation(1, information), ErrorCode::None);
+    EXPECT_EQ(information & DeviceBit, DeviceBit);
 }
 
 }  // namespace

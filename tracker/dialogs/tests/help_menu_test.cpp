@@ -211,7 +211,7 @@ TEST_F(DialogTest, TheMainLoopRunsTheCommandChosenInTheMenu) {
         EXPECT_EQ(boxText(29), "Playing song...    ");
     });
     typeAt(600, PcKey::Escape);
-    typeAt(650, PcKey::F9);  // no command yet here: the menu closes and nothing happens
+    typeAt(650, PcKey::F3);  // no command yet here: the menu closes and nothing happens
     typeAt(700, PcKey::Escape);
     checkAt(750, [this] { EXPECT_EQ(text(10, 21, 29), "Help (F1)") << "the menu again"; });
     typeAt(800, PcKey::Escape);

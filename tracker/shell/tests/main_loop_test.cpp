@@ -84,7 +84,7 @@ TEST_F(QuellTest, AltFunctionKeysToggleTheTracks) {
 
 TEST_F(QuellTest, KeysWithoutACommandYetLeaveThePatternEditorWorking) {
     typeAt(20, PcKey::Enter);
-    for (PcKey key : {PcKey::F3, PcKey::F9})
+    for (PcKey key : {PcKey::F3})
         typeAt(30 + int(key) * 5, key);
     typeAt(200, PcKey::F8, {.shift = true});
     typeAt(210, PcKey::F2);
