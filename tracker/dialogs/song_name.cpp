@@ -19,8 +19,10 @@ void editSongName() {
     setTextPosition(Column, Row);
     putText(Attribute, name);
     setTextPosition(Column, Row);
-    // Any name, an empty one too; it is taken as typed, and the song does not count as changed.
+    // Any name, an empty one too, is taken as typed. A new name is a change like any other: a quit
+    // or a clear then warns that it is not saved.
     if (editLine(Attribute, name, SongNameLength) >= 0) {
+        if (std::strncmp(name, song.name(), SongNameLength) != 0) editor.songSaved = 0;
         song.setName(name);
         song.copyFieldsTo(headerCopy);
     }

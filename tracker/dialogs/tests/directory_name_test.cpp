@@ -114,7 +114,7 @@ TEST_F(FileDialogTest, TheSongNameIsEditedOnItsLine) {
         EXPECT_STREQ(headerCopy.name, c.name);
         EXPECT_EQ(text(47, 15, 57), ("Songname: " + std::string(c.name) + std::string(33, ' ')).substr(0, 43));
         EXPECT_EQ(attributeAt(25, 47), 0x07) << "drawn again as the line shows it";
-        EXPECT_EQ(editor.songSaved, 1);
+        EXPECT_EQ(editor.songSaved, std::strcmp(c.name, "Old name") == 0 ? 1 : 0) << "a new name is a change";
     }
 }
 
