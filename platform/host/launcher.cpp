@@ -5,14 +5,18 @@
 #include "platform/host/live/live_clock.h"
 #include "platform/host/terminal/dos_hooks.h"
 #include "platform/host/terminal/front_end.h"
+#include "platform/host/window/dos_hooks.h"
+#include "platform/host/window/front_end.h"
 #include "platform/pc/cpu.h"
 
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -65,12 +69,73 @@ std::string noticeLines(const std::string& programName, const std::string& notic
     return lines;
 }
 
+// Runs the program with the live clock; what the clock has to say goes to `notice`.
+int runWithLiveClock(pc::Machine& machine, dos::ProgramMain programMain, int argc, char** argv,
+                     std::function<void(const std::string&)> notice) {
+    LiveClock live(machine);
+    live.setNoticeSink(std::move(notice));
+    live.start();
+    crashSoonWhenAsked();
+
+    dos::ProgramArguments arguments(argc, argv);
+    int code = dos::runProgram(programMain, arguments.texts());
+
+    live.stop();
+    return code;
+}
+
+// The window's title: the program's name in capitals, as DOS named it.
+std::string windowTitle(const char* programName) {
+    std::string title = programName ? programName : "program";
+    for (char& c : title) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return title;
+}
+
 }  // namespace
+
+FrontEndKind takeFrontEndChoice(int& argc, char** argv) {
+    bool window = false;
+    int kept = argc > 0 ? 1 : 0;
+    for (int i = kept; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--window") == 0) {
+            window = true;
+            continue;
+        }
+        argv[kept++] = argv[i];
+    }
+    if (kept < argc) argv[kept] = nullptr;
+    argc = kept;
+    const char* asked = std::getenv("QUELL_FRONT_END");
+    if (asked && std::strcmp(asked, "window") == 0) window = true;
+    return window ? FrontEndKind::Window : FrontEndKind::Terminal;
+}
 
 int runDosProgram(dos::ProgramMain programMain, int argc, char** argv, LaunchConfig config) {
     pc::Machine machine;
     pc::MachineScope scope(machine);
     bios::boot(machine, biosTimeOfDay());
+
+    const FrontEndKind kind = config.frontEnd ? *config.frontEnd : takeFrontEndChoice(argc, argv);
+    if (kind == FrontEndKind::Window) {
+        window::WindowConfig windowConfig;
+        windowConfig.title = windowTitle(config.programName);
+        if (!config.closeKeys.empty()) windowConfig.closeKeys.assign(config.closeKeys.begin(), config.closeKeys.end());
+        if (const char* shot = std::getenv("QUELL_WINDOW_SCREENSHOT")) windowConfig.screenshotPath = shot;
+        window::WindowFrontEnd frontEnd(machine, windowConfig);
+        terminal::StartResult started = frontEnd.start();
+        if (started.ok) {
+            window::DosWindowHooks hooks(frontEnd, config.programName);
+            // Said at once: the terminal is free for it.
+            int code = runWithLiveClock(machine, programMain, argc, argv, [&config](const std::string& notice) {
+                const std::string lines = noticeLines(config.programName, notice);
+                std::fputs(lines.c_str(), stderr);
+            });
+            frontEnd.stop();
+            return code;
+        }
+        std::fprintf(stderr, "%s: no window: %s; the terminal shows the program instead.\n", config.programName,
+                     started.message.c_str());
+    }
 
     const char* hint = config.sizeNoticeHint ? config.sizeNoticeHint : "";
     terminal::TerminalFrontEnd frontEnd(machine, {.sizeNoticeHint = hint});
@@ -81,19 +146,11 @@ int runDosProgram(dos::ProgramMain programMain, int argc, char** argv, LaunchCon
     }
     terminal::DosTerminalHooks hooks(frontEnd);
 
-    LiveClock live(machine);
     // Said once, on the terminal's normal screen (shown when the program gives it back).
-    live.setNoticeSink([&frontEnd, &config](const std::string& notice) {
+    int code = runWithLiveClock(machine, programMain, argc, argv, [&frontEnd, &config](const std::string& notice) {
         const std::string lines = noticeLines(config.programName, notice);
         frontEnd.writeProgramOutput(lines.data(), lines.size());
     });
-    live.start();
-    crashSoonWhenAsked();
-
-    dos::ProgramArguments arguments(argc, argv);
-    int code = dos::runProgram(programMain, arguments.texts());
-
-    live.stop();
     frontEnd.stop();
     return code;
 }

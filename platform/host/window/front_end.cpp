@@ -1,0 +1,361 @@
+#include "platform/host/window/front_end.h"
+
+#include "platform/host/terminal/code_page.h"
+#include "platform/host/terminal/screen_snapshot.h"
+#include "platform/host/window/png_file.h"
+#include "platform/pc/cpu_lock.h"
+#include "platform/pc/machine.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace host::window {
+
+namespace {
+
+// The 4:3 shape of the monitor the 640 x 400 dots fill.
+constexpr int ShownWidth = 640, ShownHeight = 480;
+// While strokes wait for the keyboard controller, look again this often.
+constexpr uint64_t FeedPollMs = 2;
+
+std::atomic<bool> screenshotAsked{false};
+void askScreenshot(int) { screenshotAsked = true; }
+
+// The thread that holds the CPU lets it go while it waits for the window's thread, which may
+// be waiting for the CPU itself.
+class CpuLetGo {
+public:
+    explicit CpuLetGo(pc::CpuLock& cpu) : cpu_(cpu), held_(cpu.heldByThisThread()) {
+        if (held_) cpu_.release();
+    }
+    ~CpuLetGo() {
+        if (held_) cpu_.acquire();
+    }
+    CpuLetGo(const CpuLetGo&) = delete;
+    CpuLetGo& operator=(const CpuLetGo&) = delete;
+
+private:
+    pc::CpuLock& cpu_;
+    bool held_;
+};
+
+// The first character of UTF-8 text; 0 for none.
+char32_t firstCharacter(const char* text) {
+    const auto lead = uint8_t(text[0]);
+    if (lead < 0x80) return lead;
+    const int length = (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    if (length == 0) return 0;
+    char32_t c = lead & (0x7F >> length);
+    for (int i = 1; i < length; ++i) {
+        const auto next = uint8_t(text[i]);
+        if ((next & 0xC0) != 0x80) return 0;
+        c = c << 6 | (next & 0x3F);
+    }
+    return c;
+}
+
+// The layout's AltGr: SDL reports the ISO level 3 shift as the mode key.
+bool isLayoutAltGr(const SDL_Keysym& key) { return key.sym == SDLK_MODE; }
+
+// The largest picture of whole multiples of 640 x 480 that fits, centred; scaled down to fit a
+// smaller window.
+SDL_Rect pictureBox(int width, int height) {
+    const int scale = std::min(width / ShownWidth, height / ShownHeight);
+    int w = ShownWidth * scale, h = ShownHeight * scale;
+    if (scale < 1) {
+        w = std::min(width, height * ShownWidth / ShownHeight);
+        h = w * ShownHeight / ShownWidth;
+    }
+    return {(width - w) / 2, (height - h) / 2, w, h};
+}
+
+}  // namespace
+
+struct WindowFrontEnd::Sdl {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    bool needsPresent = true;
+};
+
+WindowFrontEnd::WindowFrontEnd(pc::Machine& machine, WindowConfig config)
+    : machine_(machine),
+      config_(std::move(config)),
+      painter_(font16_, font8_),
+      feed_(machine.keyboard),
+      sdl_(std::make_unique<Sdl>()) {}
+
+WindowFrontEnd::~WindowFrontEnd() { stop(); }
+
+terminal::StartResult WindowFrontEnd::start() {
+    if (running_) return {true, {}};
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((!display || !*display) && (!wayland || !*wayland)) return {false, "there is no display (DISPLAY is not set)"};
+    std::string error;
+    if (!loadPcFont(config_.fontFolder, 16, font16_, error) || !loadPcFont(config_.fontFolder, 8, font8_, error))
+        return {false, error + " (the console fonts come with the package console-data)"};
+
+    startTime_ = std::chrono::steady_clock::now();
+    stopping_ = false;
+    startDone_ = false;
+    thread_ = std::thread([this] { run(); });
+    std::unique_lock lock(startMutex_);
+    started_.wait(lock, [this] { return startDone_; });
+    if (!startError_.empty()) {
+        lock.unlock();
+        thread_.join();
+        return {false, startError_};
+    }
+    if (!config_.screenshotPath.empty()) std::signal(SIGUSR1, askScreenshot);
+    return {true, {}};
+}
+
+void WindowFrontEnd::stop() {
+    if (!running_.exchange(false)) return;
+    stopping_ = true;
+    SDL_Event wake{};
+    wake.type = SDL_USEREVENT;
+    SDL_PushEvent(&wake);
+    {
+        CpuLetGo letGo(machine_.cpu);
+        if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
+    }
+    if (!config_.screenshotPath.empty()) std::signal(SIGUSR1, SIG_DFL);
+}
+
+void WindowFrontEnd::suspend() {
+    suspended_ = true;
+    releaseKeys_ = true;
+}
+
+void WindowFrontEnd::resume() {
+    suspended_ = false;
+    std::lock_guard lock(noticeMutex_);
+    noticeUntil_ = {};
+}
+
+void WindowFrontEnd::showNotice(std::string text, std::chrono::milliseconds duration) {
+    std::lock_guard lock(noticeMutex_);
+    noticeText_ = std::move(text);
+    noticeUntil_ = std::chrono::steady_clock::now() + duration;
+}
+
+size_t WindowFrontEnd::writeProgramOutput(const char* data, size_t size) {
+    const std::string text = terminal::textToUtf8(terminal::CodePage::Cp437, std::string_view(data, size));
+    size_t at = 0;
+    while (at < text.size()) {
+        const ssize_t written = ::write(STDOUT_FILENO, text.data() + at, text.size() - at);
+        if (written <= 0) break;
+        at += size_t(written);
+    }
+    return size;
+}
+
+uint64_t WindowFrontEnd::millisecondsNow() const {
+    return uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - startTime_).count());
+}
+
+void WindowFrontEnd::run() {
+    std::string error;
+    const bool opened = open(error);
+    {
+        std::lock_guard lock(startMutex_);
+        startError_ = opened ? std::string() : error;
+        startDone_ = true;
+        running_ = opened;
+    }
+    started_.notify_all();
+    if (!opened) return;
+    loop();
+    close();
+}
+
+bool WindowFrontEnd::open(std::string& error) {
+    // Ctrl+C and the terminating signals keep their usual effect on the process.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // Alt+Tab and the desktop's keys stay the desktop's; the window takes no grab.
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("the window cannot be opened: ") + SDL_GetError();
+        return false;
+    }
+    // The largest whole multiple of 640 x 480 that fits the desktop (at most 2) to start with.
+    int scale = 2;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
+        while (scale > 1 && (ShownWidth * scale > usable.w || ShownHeight * scale > usable.h)) --scale;
+    sdl_->window = SDL_CreateWindow(config_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    ShownWidth * scale, ShownHeight * scale, SDL_WINDOW_RESIZABLE);
+    if (sdl_->window) sdl_->renderer = SDL_CreateRenderer(sdl_->window, -1, 0);
+    if (sdl_->renderer)
+        sdl_->texture = SDL_CreateTexture(sdl_->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                          PictureWidth, PictureHeight);
+    if (!sdl_->texture) {
+        error = std::string("the window cannot be opened: ") + SDL_GetError();
+        close();
+        return false;
+    }
+    SDL_SetTextureScaleMode(sdl_->texture, SDL_ScaleModeNearest);
+    SDL_SetWindowMinimumSize(sdl_->window, ShownWidth / 2, ShownHeight / 2);
+    SDL_StartTextInput();
+    painter_.invalidate();
+    sdl_->needsPresent = true;
+    return true;
+}
+
+void WindowFrontEnd::close() {
+    if (sdl_->texture) SDL_DestroyTexture(sdl_->texture);
+    if (sdl_->renderer) SDL_DestroyRenderer(sdl_->renderer);
+    if (sdl_->window) SDL_DestroyWindow(sdl_->window);
+    *sdl_ = {};
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void WindowFrontEnd::loop() {
+    const uint64_t period = 1000 / uint64_t(std::max(config_.framesPerSecond, 1));
+    uint64_t nextFrame = millisecondsNow();
+    while (!stopping_) {
+        uint64_t now = millisecondsNow();
+        uint64_t wakeAt = nextFrame;
+        if (std::optional<uint64_t> repeat = keyboard_.nextRepeatMs()) wakeAt = std::min(wakeAt, *repeat);
+        if (feed_.waiting()) wakeAt = std::min(wakeAt, now + FeedPollMs);
+        // Waits without taking the event, so that a key and the text it types stay together.
+        if (wakeAt > now) SDL_WaitEventTimeout(nullptr, int(wakeAt - now));
+        now = millisecondsNow();
+        handleEvents(now);
+        if (stopping_) break;
+
+        std::vector<Stroke> strokes;
+        if (releaseKeys_.exchange(false)) keyboard_.releaseAll(strokes);
+        keyboard_.repeat(now, strokes);
+        pass(strokes);
+        feed_.pump();
+
+        const bool screenshot = screenshotAsked.exchange(false);
+        if (now >= nextFrame || screenshot) {
+            frame(now, screenshot);
+            nextFrame += period;
+            if (nextFrame <= now) nextFrame = now + period;  // fell behind: no burst of frames
+        }
+    }
+}
+
+void WindowFrontEnd::pass(std::vector<Stroke>& strokes) {
+    if (suspended_) {
+        // Only releases while the terminal has the keys: they go through at once.
+        for (Stroke& stroke : strokes) feed_.add(std::move(stroke));
+        feed_.flush();
+        return;
+    }
+    for (Stroke& stroke : strokes) feed_.add(std::move(stroke));
+    feed_.pump();
+}
+
+void WindowFrontEnd::handleEvents(uint64_t nowMs) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        std::vector<Stroke> strokes;
+        switch (event.type) {
+        case SDL_KEYDOWN: {
+            const SDL_Keysym key = event.key.keysym;
+            if (event.key.repeat || suspended_) break;  // the PC keyboard repeats by itself
+            if ((key.scancode == SDL_SCANCODE_RETURN || key.scancode == SDL_SCANCODE_KP_ENTER) &&
+                (key.mod & KMOD_ALT)) {
+                toggleFullScreen();
+                break;
+            }
+            const bool altGr = isLayoutAltGr(key);
+            char32_t text = 0;
+            if (keyboard_.altGrHeld() && !altGr) {
+                // The character the layout makes with AltGr comes as the very next event.
+                SDL_Event next;
+                if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
+                    next.type == SDL_TEXTINPUT) {
+                    SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
+                    text = firstCharacter(next.text.text);
+                }
+            }
+            keyboard_.keyDown(key.scancode, altGr, text, nowMs, strokes);
+            break;
+        }
+        case SDL_KEYUP: keyboard_.keyUp(event.key.keysym.scancode, isLayoutAltGr(event.key.keysym), strokes); break;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+            case SDL_WINDOWEVENT_FOCUS_LOST: keyboard_.releaseAll(strokes); break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_RESTORED: sdl_->needsPresent = true; break;
+            default: break;
+            }
+            break;
+        case SDL_QUIT: typeCloseKeys(); break;
+        default: break;
+        }
+        pass(strokes);
+    }
+}
+
+void WindowFrontEnd::typeCloseKeys() {
+    std::vector<Stroke> strokes;
+    keyboard_.releaseAll(strokes);
+    for (pc::PcKey key : config_.closeKeys) {
+        Stroke stroke;
+        pc::appendKeyStroke(key, {}, stroke);
+        strokes.push_back(std::move(stroke));
+    }
+    const bool wasSuspended = suspended_;
+    suspended_ = false;
+    pass(strokes);
+    suspended_ = wasSuspended;
+}
+
+void WindowFrontEnd::toggleFullScreen() {
+    fullScreen_ = !fullScreen_;
+    SDL_SetWindowFullscreen(sdl_->window, fullScreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    sdl_->needsPresent = true;
+}
+
+void WindowFrontEnd::frame(uint64_t nowMs, bool screenshot) {
+    terminal::ScreenSnapshot screen;
+    {
+        pc::CpuScope cpu(machine_.cpu);
+        screen = terminal::copyScreen(machine_.video);
+    }
+    {
+        std::lock_guard lock(noticeMutex_);
+        const bool shown = std::chrono::steady_clock::now() < noticeUntil_;
+        painter_.setNotice(shown ? noticeText_ : std::string());
+    }
+    if (painter_.paint(screen, blinkPhaseAt(nowMs))) {
+        const int from = painter_.changedFrom(), to = painter_.changedTo();
+        const SDL_Rect rows{0, from, PictureWidth, to - from};
+        SDL_UpdateTexture(sdl_->texture, &rows, painter_.pixels() + size_t(from) * PictureWidth,
+                          PictureWidth * int(sizeof(uint32_t)));
+        sdl_->needsPresent = true;
+    }
+    if (sdl_->needsPresent || screenshot) draw(screenshot);
+}
+
+void WindowFrontEnd::draw(bool screenshot) {
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(sdl_->renderer, &width, &height);
+    const SDL_Rect box = pictureBox(width, height);
+    SDL_SetRenderDrawColor(sdl_->renderer, 0, 0, 0, 255);
+    SDL_RenderClear(sdl_->renderer);
+    SDL_RenderCopy(sdl_->renderer, sdl_->texture, nullptr, &box);
+    if (screenshot && width > 0 && height > 0) {
+        RgbPicture picture{width, height, std::vector<uint8_t>(size_t(width) * size_t(height) * 3)};
+        if (SDL_RenderReadPixels(sdl_->renderer, nullptr, SDL_PIXELFORMAT_RGB24, picture.rgb.data(), width * 3) == 0)
+            writePng(config_.screenshotPath, picture);
+    }
+    SDL_RenderPresent(sdl_->renderer);
+    sdl_->needsPresent = false;
+}
+
+}  // namespace host::window
