@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -58,8 +60,10 @@ char32_t firstCharacter(const char* text) {
     return c;
 }
 
-// The layout's AltGr: SDL reports the ISO level 3 shift as the mode key.
-bool isLayoutAltGr(const SDL_Keysym& key) { return key.sym == SDLK_MODE; }
+// The layout's own character for a key, unshifted; 0 for a key without one.
+char32_t keyCharacter(const SDL_Keysym& key) {
+    return (key.sym & SDLK_SCANCODE_MASK) || key.sym < 0x20 || key.sym == 0x7F ? 0 : char32_t(key.sym);
+}
 
 // The largest picture of whole multiples of 640 x 480 that fits, centred; scaled down to fit a
 // smaller window.
@@ -77,9 +81,10 @@ SDL_Rect pictureBox(int width, int height) {
 
 struct WindowFrontEnd::Sdl {
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
-    bool needsPresent = true;
+    // The whole window painted anew (a new size, shown again, full screen).
+    bool repaintAll = true;
+    std::vector<uint32_t> row;        // one scaled row of dots
+    std::vector<int> sourceColumn;    // the picture's column each column of the box shows
 };
 
 WindowFrontEnd::WindowFrontEnd(pc::Machine& machine, WindowConfig config)
@@ -178,7 +183,10 @@ void WindowFrontEnd::run() {
 bool WindowFrontEnd::open(std::string& error) {
     // Ctrl+C and the terminating signals keep their usual effect on the process.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // The window's own surface, updated only where cells changed (shared memory with the X
+    // server): no OpenGL, which without a graphics card (llvmpipe) costs far more than the
+    // picture ever does.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // Alt+Tab and the desktop's keys stay the desktop's; the window takes no grab.
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("the window cannot be opened: ") + SDL_GetError();
@@ -191,26 +199,19 @@ bool WindowFrontEnd::open(std::string& error) {
         while (scale > 1 && (ShownWidth * scale > usable.w || ShownHeight * scale > usable.h)) --scale;
     sdl_->window = SDL_CreateWindow(config_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                     ShownWidth * scale, ShownHeight * scale, SDL_WINDOW_RESIZABLE);
-    if (sdl_->window) sdl_->renderer = SDL_CreateRenderer(sdl_->window, -1, 0);
-    if (sdl_->renderer)
-        sdl_->texture = SDL_CreateTexture(sdl_->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                          PictureWidth, PictureHeight);
-    if (!sdl_->texture) {
+    if (!sdl_->window || !SDL_GetWindowSurface(sdl_->window)) {
         error = std::string("the window cannot be opened: ") + SDL_GetError();
         close();
         return false;
     }
-    SDL_SetTextureScaleMode(sdl_->texture, SDL_ScaleModeNearest);
     SDL_SetWindowMinimumSize(sdl_->window, ShownWidth / 2, ShownHeight / 2);
     SDL_StartTextInput();
     painter_.invalidate();
-    sdl_->needsPresent = true;
+    sdl_->repaintAll = true;
     return true;
 }
 
 void WindowFrontEnd::close() {
-    if (sdl_->texture) SDL_DestroyTexture(sdl_->texture);
-    if (sdl_->renderer) SDL_DestroyRenderer(sdl_->renderer);
     if (sdl_->window) SDL_DestroyWindow(sdl_->window);
     *sdl_ = {};
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -269,9 +270,8 @@ void WindowFrontEnd::handleEvents(uint64_t nowMs) {
                 toggleFullScreen();
                 break;
             }
-            const bool altGr = isLayoutAltGr(key);
             char32_t text = 0;
-            if (keyboard_.altGrHeld() && !altGr) {
+            if (keyboard_.altGrHeld()) {
                 // The character the layout makes with AltGr comes as the very next event.
                 SDL_Event next;
                 if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
@@ -280,17 +280,17 @@ void WindowFrontEnd::handleEvents(uint64_t nowMs) {
                     text = firstCharacter(next.text.text);
                 }
             }
-            keyboard_.keyDown(key.scancode, altGr, text, nowMs, strokes);
+            keyboard_.keyDown(key.scancode, text, keyCharacter(key), nowMs, strokes);
             break;
         }
-        case SDL_KEYUP: keyboard_.keyUp(event.key.keysym.scancode, isLayoutAltGr(event.key.keysym), strokes); break;
+        case SDL_KEYUP: keyboard_.keyUp(event.key.keysym.scancode, strokes); break;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
             case SDL_WINDOWEVENT_FOCUS_LOST: keyboard_.releaseAll(strokes); break;
             case SDL_WINDOWEVENT_SIZE_CHANGED:
             case SDL_WINDOWEVENT_EXPOSED:
             case SDL_WINDOWEVENT_SHOWN:
-            case SDL_WINDOWEVENT_RESTORED: sdl_->needsPresent = true; break;
+            case SDL_WINDOWEVENT_RESTORED: sdl_->repaintAll = true; break;
             default: break;
             }
             break;
@@ -318,7 +318,7 @@ void WindowFrontEnd::typeCloseKeys() {
 void WindowFrontEnd::toggleFullScreen() {
     fullScreen_ = !fullScreen_;
     SDL_SetWindowFullscreen(sdl_->window, fullScreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    sdl_->needsPresent = true;
+    sdl_->repaintAll = true;
 }
 
 void WindowFrontEnd::frame(uint64_t nowMs, bool screenshot) {
@@ -332,30 +332,79 @@ void WindowFrontEnd::frame(uint64_t nowMs, bool screenshot) {
         const bool shown = std::chrono::steady_clock::now() < noticeUntil_;
         painter_.setNotice(shown ? noticeText_ : std::string());
     }
-    if (painter_.paint(screen, blinkPhaseAt(nowMs))) {
-        const int from = painter_.changedFrom(), to = painter_.changedTo();
-        const SDL_Rect rows{0, from, PictureWidth, to - from};
-        SDL_UpdateTexture(sdl_->texture, &rows, painter_.pixels() + size_t(from) * PictureWidth,
-                          PictureWidth * int(sizeof(uint32_t)));
-        sdl_->needsPresent = true;
-    }
-    if (sdl_->needsPresent || screenshot) draw(screenshot);
+    const bool changed = painter_.paint(screen, blinkPhaseAt(nowMs));
+    if (changed || sdl_->repaintAll) show(sdl_->repaintAll);
+    if (screenshot) saveScreenshot();
 }
 
-void WindowFrontEnd::draw(bool screenshot) {
-    int width = 0, height = 0;
-    SDL_GetRendererOutputSize(sdl_->renderer, &width, &height);
-    const SDL_Rect box = pictureBox(width, height);
-    SDL_SetRenderDrawColor(sdl_->renderer, 0, 0, 0, 255);
-    SDL_RenderClear(sdl_->renderer);
-    SDL_RenderCopy(sdl_->renderer, sdl_->texture, nullptr, &box);
-    if (screenshot && width > 0 && height > 0) {
-        RgbPicture picture{width, height, std::vector<uint8_t>(size_t(width) * size_t(height) * 3)};
-        if (SDL_RenderReadPixels(sdl_->renderer, nullptr, SDL_PIXELFORMAT_RGB24, picture.rgb.data(), width * 3) == 0)
-            writePng(config_.screenshotPath, picture);
+void WindowFrontEnd::show(bool all) {
+    SDL_Surface* surface = SDL_GetWindowSurface(sdl_->window);
+    if (!surface || surface->w <= 0 || surface->h <= 0) return;
+    sdl_->repaintAll = false;
+    const SDL_Rect box = pictureBox(surface->w, surface->h);
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    if (all) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    const bool sameFormat =
+        surface->format->format == SDL_PIXELFORMAT_ARGB8888 || surface->format->format == SDL_PIXELFORMAT_RGB888;
+    // The window's dots that show the picture's dots from `a` to before `b` (of `size`).
+    auto shownFrom = [](int a, int size, int shown) { return (a * shown + size - 1) / size; };
+    std::vector<SDL_Rect> rects;
+    const int cellHeight = painter_.cellHeight();
+    if (int(sdl_->sourceColumn.size()) != box.w) {
+        sdl_->sourceColumn.resize(size_t(box.w));
+        for (int x = 0; x < box.w; ++x) sdl_->sourceColumn[size_t(x)] = x * PictureWidth / box.w;
     }
-    SDL_RenderPresent(sdl_->renderer);
-    sdl_->needsPresent = false;
+    for (int row = 0; row < painter_.rows(); ++row) {
+        PagePainter::ChangedCells cells = painter_.changedCells(row);
+        if (all) cells = {0, terminal::PageColumns};
+        if (cells.from >= cells.to) continue;
+        const int x0 = shownFrom(cells.from * GlyphWidth, PictureWidth, box.w);
+        const int x1 = shownFrom(cells.to * GlyphWidth, PictureWidth, box.w);
+        const int y0 = shownFrom(row * cellHeight, PictureHeight, box.h);
+        const int y1 = shownFrom(std::min((row + 1) * cellHeight, PictureHeight), PictureHeight, box.h);
+        if (x1 <= x0 || y1 <= y0) continue;
+        sdl_->row.resize(size_t(x1 - x0));
+        int lastSourceRow = -1;
+        uint8_t* lastTarget = nullptr;
+        for (int y = y0; y < y1; ++y) {
+            auto* target = static_cast<uint8_t*>(surface->pixels) + size_t(box.y + y) * size_t(surface->pitch) +
+                           size_t(box.x + x0) * surface->format->BytesPerPixel;
+            const int sourceRow = y * PictureHeight / box.h;
+            if (sourceRow == lastSourceRow) {
+                // A line shown twice: the same dots again.
+                std::memcpy(target, lastTarget, size_t(x1 - x0) * surface->format->BytesPerPixel);
+                continue;
+            }
+            const uint32_t* source = painter_.pixels() + size_t(sourceRow) * PictureWidth;
+            for (int x = x0; x < x1; ++x) sdl_->row[size_t(x - x0)] = source[sdl_->sourceColumn[size_t(x)]];
+            if (sameFormat)
+                std::memcpy(target, sdl_->row.data(), sdl_->row.size() * sizeof(uint32_t));
+            else
+                SDL_ConvertPixels(x1 - x0, 1, SDL_PIXELFORMAT_ARGB8888, sdl_->row.data(), (x1 - x0) * 4,
+                                  surface->format->format, target, surface->pitch);
+            lastSourceRow = sourceRow;
+            lastTarget = target;
+        }
+        rects.push_back({box.x + x0, box.y + y0, x1 - x0, y1 - y0});
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (all)
+        SDL_UpdateWindowSurface(sdl_->window);
+    else if (!rects.empty())
+        SDL_UpdateWindowSurfaceRects(sdl_->window, rects.data(), int(rects.size()));
+}
+
+void WindowFrontEnd::saveScreenshot() {
+    SDL_Surface* surface = SDL_GetWindowSurface(sdl_->window);
+    if (!surface) return;
+    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGB24, 0);
+    if (!rgb) return;
+    RgbPicture picture{rgb->w, rgb->h, std::vector<uint8_t>(size_t(rgb->w) * size_t(rgb->h) * 3)};
+    for (int y = 0; y < rgb->h; ++y)
+        std::memcpy(&picture.rgb[size_t(y) * size_t(rgb->w) * 3], static_cast<uint8_t*>(rgb->pixels) + size_t(y) * size_t(rgb->pitch),
+                    size_t(rgb->w) * 3);
+    SDL_FreeSurface(rgb);
+    writePng(config_.screenshotPath, picture);
 }
 
 }  // namespace host::window

@@ -87,8 +87,9 @@ private:
     void loop();
     void handleEvents(uint64_t nowMs);
     void pass(std::vector<Stroke>& strokes);
-    void frame(uint64_t nowMs, bool forced);
-    void draw(bool screenshot);
+    void frame(uint64_t nowMs, bool screenshot);
+    void show(bool all);
+    void saveScreenshot();
     void toggleFullScreen();
     void typeCloseKeys();
     uint64_t millisecondsNow() const;

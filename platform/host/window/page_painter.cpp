@@ -50,6 +50,8 @@ void PagePainter::setNotice(std::string text) {
     noticeChanged_ = true;
 }
 
+int PagePainter::cellHeight() const { return last_.characterHeight >= 14 ? font16_.height : font8_.height; }
+
 void PagePainter::paintCell(int column, int row, uint8_t character, uint8_t attribute, const CursorLines& cursor) {
     const PcFont& font = last_.characterHeight >= 14 ? font16_ : font8_;
     const int height = font.height;
@@ -65,8 +67,10 @@ void PagePainter::paintCell(int column, int row, uint8_t character, uint8_t attr
         const uint8_t bits = cursorLine ? 0xFF : textShown ? font.glyphs[character][size_t(y)] : 0;
         for (int x = 0; x < GlyphWidth; ++x) dot[x] = (bits >> (7 - x)) & 1 ? foreground : background;
     }
-    changedFrom_ = std::min(changedFrom_, top);
-    changedTo_ = std::max(changedTo_, top + height);
+    ChangedCells& changed = changed_[size_t(row)];
+    changed.from = std::min(changed.from, column);
+    changed.to = std::max(changed.to, column + 1);
+    anyChanged_ = true;
 }
 
 bool PagePainter::paint(const terminal::ScreenSnapshot& screen, BlinkPhase phase) {
@@ -79,8 +83,8 @@ bool PagePainter::paint(const terminal::ScreenSnapshot& screen, BlinkPhase phase
     const int oldColumn = last_.cursorColumn, oldRow = last_.cursorRow;
     const bool cursorMoved = cursor != oldCursor || oldColumn != screen.cursorColumn || oldRow != screen.cursorRow;
 
-    changedFrom_ = PictureHeight;
-    changedTo_ = 0;
+    changed_.fill({});
+    anyChanged_ = false;
     if (all) std::fill(pixels_.begin(), pixels_.end(), 0xFF000000u);
     const terminal::ScreenSnapshot previous = last_;
     last_ = screen;
@@ -112,11 +116,7 @@ bool PagePainter::paint(const terminal::ScreenSnapshot& screen, BlinkPhase phase
     }
     noticeChanged_ = false;
     valid_ = true;
-    if (all) {
-        changedFrom_ = 0;
-        changedTo_ = PictureHeight;
-    }
-    return changedTo_ > changedFrom_;
+    return anyChanged_ || all;
 }
 
 }  // namespace host::window

@@ -71,9 +71,15 @@ public:
     const std::string& notice() const { return notice_; }
 
     const uint32_t* pixels() const { return pixels_.data(); }
-    // The rows of the picture painted by the last paint() (first, end).
-    int changedFrom() const { return changedFrom_; }
-    int changedTo() const { return changedTo_; }
+    // What the last paint() changed: per text row the columns from `from` to before `to`
+    // (none when from >= to), in cells of cellHeight() lines.
+    struct ChangedCells {
+        int from = terminal::PageColumns;
+        int to = 0;
+    };
+    const ChangedCells& changedCells(int row) const { return changed_[size_t(row)]; }
+    int rows() const { return last_.rows; }
+    int cellHeight() const;
 
 private:
     void paintCell(int column, int row, uint8_t character, uint8_t attribute, const CursorLines& cursor);
@@ -89,7 +95,8 @@ private:
     bool cursorVisible_ = false;
     std::string notice_;
     bool noticeChanged_ = false;
-    int changedFrom_ = 0, changedTo_ = 0;
+    std::array<ChangedCells, terminal::MaxPageRows> changed_{};
+    bool anyChanged_ = false;
 };
 
 }  // namespace host::window

@@ -1,1 +1,8 @@
-
+# Tests of the window front end: the font, the painter and the keys on their own, and the
+# programs in a window under Xvfb (skipped where Xvfb or xdotool is missing).
+quell_test(host_window_tests
+  SOURCES
+    window/tests/page_painter_test.cpp
+    window/tests/pc_font_test.cpp
+    window/tests/window_keyboard_test.cpp
+  DEPS host)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdio>
 
 namespace host::window {
@@ -188,53 +189,40 @@ Stroke WindowKeyboard::heldModifiersAround(const Stroke& stroke) {
     return out;
 }
 
-void WindowKeyboard::keyDown(SDL_Scancode scancode, bool layoutAltGr, char32_t text, uint64_t nowMs,
+void WindowKeyboard::keyDown(SDL_Scancode scancode, char32_t text, char32_t keyCharacter, uint64_t nowMs,
                              std::vector<Stroke>& out) {
-    if (layoutAltGr) {
-        altGr_ = true;
-        return;
-    }
     std::optional<PcKey> key = pcKeyAt(scancode);
     if (!key) return;
     Stroke stroke;
-    if (altGr_) {
-        if (text != 0) {
-            stroke = heldModifiersAround(typeCharacter(text));
-        } else {
-            // AltGr with a key that gives no character is Alt with it.
-            if (!isDown(PcKey::LeftAlt)) appendMake(PcKey::LeftAlt, stroke);
-            appendMake(*key, stroke);
-            appendBreak(*key, stroke);
-            if (!isDown(PcKey::LeftAlt)) appendBreak(PcKey::LeftAlt, stroke);
-        }
+    const bool shift = isDown(PcKey::LeftShift) || isDown(PcKey::RightShift);
+    const bool ctrl = isDown(PcKey::LeftCtrl) || isDown(PcKey::RightCtrl);
+    const bool layoutCharacter = altGrHeld() && *key != PcKey::RightAlt && text != 0 && !ctrl &&
+                                 text != keyCharacter && !(shift && keyCharacter < 0x80 && std::toupper(int(keyCharacter)) == int(text));
+    if (layoutCharacter) {
+        stroke = heldModifiersAround(typeCharacter(text));
         typed_[size_t(*key)] = true;
         down_[size_t(*key)] = true;
-        repeatCodes_ = stroke;
     } else {
         typed_[size_t(*key)] = false;
-        if (*key == PcKey::Pause && (isDown(PcKey::LeftCtrl) || isDown(PcKey::RightCtrl))) {
+        if (*key == PcKey::Pause && ctrl) {
             // Ctrl with Pause is Break, which the keyboard sends as a key of its own.
             stroke = {pc::ExtendedPrefix, 0x46, pc::ExtendedPrefix, 0xC6};
         } else {
             appendMake(*key, stroke);
             down_[size_t(*key)] = *key != PcKey::Pause;  // Pause sends everything at its press
         }
-        repeatCodes_ = stroke;
     }
+    repeating_.reset();
     if (stroke.empty()) return;
     out.push_back(stroke);
-    repeating_.reset();
     if (*key != PcKey::Pause) {
         repeating_ = *key;
+        repeatCodes_ = stroke;
         nextRepeat_ = nowMs + TypematicDelayMs;
     }
 }
 
-void WindowKeyboard::keyUp(SDL_Scancode scancode, bool layoutAltGr, std::vector<Stroke>& out) {
-    if (layoutAltGr) {
-        altGr_ = false;
-        return;
-    }
+void WindowKeyboard::keyUp(SDL_Scancode scancode, std::vector<Stroke>& out) {
     std::optional<PcKey> key = pcKeyAt(scancode);
     if (!key || !isDown(*key)) return;
     if (repeating_ == *key) repeating_.reset();
@@ -274,7 +262,6 @@ void WindowKeyboard::releaseAll(std::vector<Stroke>& out) {
         }
     if (!stroke.empty()) out.push_back(stroke);
     repeating_.reset();
-    altGr_ = false;
 }
 
 }  // namespace host::window
