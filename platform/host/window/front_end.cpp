@@ -105,6 +105,8 @@ terminal::StartResult WindowFrontEnd::start() {
     if (!loadPcFont(config_.fontFolder, 16, font16_, error) || !loadPcFont(config_.fontFolder, 8, font8_, error))
         return {false, error + " (the console fonts come with the package console-data)"};
 
+    // Asked for before the window shows, so that no early signal ends the process.
+    if (!config_.screenshotPath.empty()) std::signal(SIGUSR1, askScreenshot);
     startTime_ = std::chrono::steady_clock::now();
     stopping_ = false;
     startDone_ = false;
@@ -114,9 +116,9 @@ terminal::StartResult WindowFrontEnd::start() {
     if (!startError_.empty()) {
         lock.unlock();
         thread_.join();
+        if (!config_.screenshotPath.empty()) std::signal(SIGUSR1, SIG_DFL);
         return {false, startError_};
     }
-    if (!config_.screenshotPath.empty()) std::signal(SIGUSR1, askScreenshot);
     return {true, {}};
 }
 

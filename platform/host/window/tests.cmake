@@ -6,3 +6,9 @@ quell_test(host_window_tests
     window/tests/pc_font_test.cpp
     window/tests/window_keyboard_test.cpp
   DEPS host)
+
+pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
+quell_test(host_window_program_tests
+  SOURCES window/tests/window_programs_test.cpp window/tests/xvfb_session.cpp
+  DEPS host PkgConfig::X11)
+add_dependencies(host_window_program_tests quiro quell)
