@@ -121,6 +121,7 @@ int runDosProgram(dos::ProgramMain programMain, int argc, char** argv, LaunchCon
         windowConfig.title = windowTitle(config.programName);
         if (!config.closeKeys.empty()) windowConfig.closeKeys.assign(config.closeKeys.begin(), config.closeKeys.end());
         if (const char* shot = std::getenv("QUELL_WINDOW_SCREENSHOT")) windowConfig.screenshotPath = shot;
+        if (const char* times = std::getenv("QUELL_WINDOW_KEY_TIMES")) windowConfig.keyTimesPath = times;
         window::WindowFrontEnd frontEnd(machine, windowConfig);
         terminal::StartResult started = frontEnd.start();
         if (started.ok) {

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <pthread.h>
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
@@ -23,6 +24,10 @@ namespace {
 constexpr int ShownWidth = 640, ShownHeight = 480;
 // While strokes wait for the keyboard controller, look again this often.
 constexpr uint64_t FeedPollMs = 2;
+// After a key, the page is looked at this often until it changes (for at most KeyWatchMs), so
+// that the key's effect is shown as soon as the program has made it, not at the next frame.
+constexpr uint64_t KeyWatchPollMs = 2;
+constexpr uint64_t KeyWatchMs = 50;
 
 std::atomic<bool> screenshotAsked{false};
 void askScreenshot(int) { screenshotAsked = true; }
@@ -168,6 +173,7 @@ uint64_t WindowFrontEnd::millisecondsNow() const {
 }
 
 void WindowFrontEnd::run() {
+    pthread_setname_np(pthread_self(), "window");  // for top and perf
     std::string error;
     const bool opened = open(error);
     {
@@ -227,6 +233,8 @@ void WindowFrontEnd::loop() {
         uint64_t wakeAt = nextFrame;
         if (std::optional<uint64_t> repeat = keyboard_.nextRepeatMs()) wakeAt = std::min(wakeAt, *repeat);
         if (feed_.waiting()) wakeAt = std::min(wakeAt, now + FeedPollMs);
+        const bool watching = now < keyWatchUntil_;
+        if (watching) wakeAt = std::min(wakeAt, now + KeyWatchPollMs);
         // Waits without taking the event, so that a key and the text it types stay together.
         if (wakeAt > now) SDL_WaitEventTimeout(nullptr, int(wakeAt - now));
         now = millisecondsNow();
@@ -244,6 +252,8 @@ void WindowFrontEnd::loop() {
             frame(now, screenshot);
             nextFrame += period;
             if (nextFrame <= now) nextFrame = now + period;  // fell behind: no burst of frames
+        } else if (now < keyWatchUntil_) {
+            frame(now, false);
         }
     }
 }
@@ -283,6 +293,8 @@ void WindowFrontEnd::handleEvents(uint64_t nowMs) {
                 }
             }
             keyboard_.keyDown(key.scancode, text, keyCharacter(key), nowMs, strokes);
+            if (!strokes.empty()) keyWatchUntil_ = nowMs + KeyWatchMs;
+            if (!config_.keyTimesPath.empty() && !strokes.empty() && !keyPressedAt_) keyPressedAt_ = event.key.timestamp;
             break;
         }
         case SDL_KEYUP: keyboard_.keyUp(event.key.keysym.scancode, strokes); break;
@@ -336,6 +348,14 @@ void WindowFrontEnd::frame(uint64_t nowMs, bool screenshot) {
     }
     const bool changed = painter_.paint(screen, blinkPhaseAt(nowMs));
     if (changed || sdl_->repaintAll) show(sdl_->repaintAll);
+    if (changed && painter_.contentChanged()) keyWatchUntil_ = 0;
+    if (keyPressedAt_ && changed && painter_.contentChanged()) {
+        if (std::FILE* times = std::fopen(config_.keyTimesPath.c_str(), "a")) {
+            std::fprintf(times, "%u\n", unsigned(SDL_GetTicks() - *keyPressedAt_));
+            std::fclose(times);
+        }
+        keyPressedAt_.reset();
+    }
     if (screenshot) saveScreenshot();
 }
 

@@ -8,7 +8,8 @@
 //   a blink phase of what blinks, the window's size);
 //   in between it waits for the window's events: keys go to the keyboard controller at once
 //   (window_keyboard.h, paced by the key feed), Alt+Enter switches full screen, the close
-//   button types the program's own quit keys.
+//   button types the program's own quit keys. After a key it looks at the page every 2 ms
+//   until the key's effect shows, so that the effect is on screen before the next frame.
 // The picture keeps the 4:3 shape of a PC monitor: 640 x 400 dots shown 640·n x 480·n, with
 // n the largest whole number that fits, centred on black (a window smaller than 640 x 480
 // gets the picture scaled down to fit).
@@ -31,6 +32,7 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -49,6 +51,9 @@ struct WindowConfig {
     std::string fontFolder = consoleFontFolder();
     int framesPerSecond = 60;
     std::string screenshotPath = {};
+    // With a file name: for each key pressed, the milliseconds from the key's event to the
+    // first picture after it that shows a change of the page, one line each (a measurement).
+    std::string keyTimesPath = {};
 };
 
 class WindowFrontEnd {
@@ -117,6 +122,10 @@ private:
     std::chrono::steady_clock::time_point noticeUntil_{};
 
     std::chrono::steady_clock::time_point startTime_;
+    // The SDL time of a key pressed whose effect is not shown yet (for keyTimesPath).
+    std::optional<uint32_t> keyPressedAt_;
+    // Until when the page is looked at closely after a key (milliseconds since the start).
+    uint64_t keyWatchUntil_ = 0;
     bool fullScreen_ = false;
 };
 

@@ -85,6 +85,7 @@ bool PagePainter::paint(const terminal::ScreenSnapshot& screen, BlinkPhase phase
 
     changed_.fill({});
     anyChanged_ = false;
+    contentChanged_ = all || cursorMoved || noticeChanged_;
     if (all) std::fill(pixels_.begin(), pixels_.end(), 0xFF000000u);
     const terminal::ScreenSnapshot previous = last_;
     last_ = screen;
@@ -108,9 +109,11 @@ bool PagePainter::paint(const terminal::ScreenSnapshot& screen, BlinkPhase phase
             const bool cursorHere = cursorInPage && column == screen.cursorColumn && row == screen.cursorRow;
             const bool cursorWasHere = column == oldColumn && row == oldRow;
             bool dirty = rowAll || (blink && textPhase) || (cursorMoved && (cursorHere || cursorWasHere));
-            if (!dirty && row != noticeRow)
-                dirty = screen.cells[size_t(row * terminal::PageColumns + column)] !=
-                        previous.cells[size_t(row * terminal::PageColumns + column)];
+            if (row != noticeRow && screen.cells[size_t(row * terminal::PageColumns + column)] !=
+                                        previous.cells[size_t(row * terminal::PageColumns + column)]) {
+                dirty = true;
+                contentChanged_ = true;
+            }
             if (dirty) paintCell(column, row, character, attribute, cursorHere ? cursor : CursorLines{});
         }
     }

@@ -63,6 +63,9 @@ public:
     bool paint(const terminal::ScreenSnapshot& screen, BlinkPhase phase);
     // Everything is painted anew next time.
     void invalidate() { valid_ = false; }
+    // Whether the last paint() showed a change of the page itself (cells, cursor, notice),
+    // not only of the blink phase.
+    bool contentChanged() const { return contentChanged_; }
     // Whether the page shows anything that blinks (blinking text or a visible cursor), so
     // that a change of the blink phase needs a picture.
     bool blinks() const { return blinkingCells_ > 0 || cursorVisible_; }
@@ -97,6 +100,7 @@ private:
     bool noticeChanged_ = false;
     std::array<ChangedCells, terminal::MaxPageRows> changed_{};
     bool anyChanged_ = false;
+    bool contentChanged_ = false;
 };
 
 }  // namespace host::window
