@@ -18,8 +18,8 @@ constexpr std::chrono::seconds NoTerminalNotice{4};
 }  // namespace
 
 std::string shellNotice(const std::string& programName, bool hasTerminal) {
-    if (hasTerminal) return "The shell runs in the terminal " + programName + " was started from: exit comes back.";
-    return "No shell: " + programName + " was not started from a terminal.";
+    if (hasTerminal) return "The shell runs in the terminal " + programName + " was started from; exit there returns.";
+    return "No shell here: " + programName + " was not started from a terminal.";
 }
 
 DosWindowHooks::DosWindowHooks(WindowFrontEnd& frontEnd, std::string programName) {

@@ -139,6 +139,8 @@ protected:
                                                         "SDL_AUDIODRIVER=dummy",
                                                         "QUELL_WINDOW_SCREENSHOT=" + shot_,
                                                         "QUELL_FRONT_END=",
+                                                        "COMSPEC=",
+                                                        "SHELL=/bin/sh",
                                                     });
     }
 
@@ -205,6 +207,12 @@ TEST_F(WindowProgramsTest, ThePlayerShowsItsScreenTakesKeysAndClosesLikeEsc) {
     key("minus");
     EXPECT_TRUE(waitForRow(*player, 25, volumeRow, "Volume: 6", volume) && volume.find("Volume: 64") == std::string::npos)
         << volume;
+
+    // The shell key: started without a terminal, the player has none to open it in (the shell
+    // reads the end of /dev/null at once), and the window says so.
+    std::string notice;
+    key("s");
+    EXPECT_TRUE(waitForRow(*player, 25, 24, "No shell here: quiro was not started from a terminal.", notice)) << notice;
 
     // The close button is the player's Esc: it ends normally.
     ASSERT_TRUE(x_->closeWindow(window));
