@@ -30,6 +30,35 @@ constexpr uint64_t KeyWatchPollMs = 2;
 constexpr uint64_t KeyWatchMs = 50;
 
 std::atomic<bool> screenshotAsked{false};
+
+// The front end whose window is open, closed by exit() from anywhere: its thread must not run
+// on while the process tears down its statics.
+std::mutex activeMutex;
+WindowFrontEnd* active = nullptr;
+
+void stopActiveAtExit() {
+    WindowFrontEnd* frontEnd;
+    {
+        std::lock_guard lock(activeMutex);
+        frontEnd = active;
+    }
+    if (frontEnd) frontEnd->stop();
+}
+
+void setActive(WindowFrontEnd* frontEnd) {
+    static bool registered = false;
+    std::lock_guard lock(activeMutex);
+    active = frontEnd;
+    if (frontEnd && !registered) {
+        std::atexit(stopActiveAtExit);
+        registered = true;
+    }
+}
+
+void clearActive(WindowFrontEnd* frontEnd) {
+    std::lock_guard lock(activeMutex);
+    if (active == frontEnd) active = nullptr;
+}
 void askScreenshot(int) { screenshotAsked = true; }
 
 // The thread that holds the CPU lets it go while it waits for the window's thread, which may
@@ -124,6 +153,7 @@ terminal::StartResult WindowFrontEnd::start() {
         if (!config_.screenshotPath.empty()) std::signal(SIGUSR1, SIG_DFL);
         return {false, startError_};
     }
+    setActive(this);
     return {true, {}};
 }
 
@@ -135,9 +165,10 @@ void WindowFrontEnd::stop() {
     SDL_PushEvent(&wake);
     {
         CpuLetGo letGo(machine_.cpu);
-        if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
+        if (thread_.joinable()) thread_.join();
     }
     if (!config_.screenshotPath.empty()) std::signal(SIGUSR1, SIG_DFL);
+    clearActive(this);
 }
 
 void WindowFrontEnd::suspend() {
