@@ -25,6 +25,10 @@ using testing::XvfbSession;
 
 const std::string Bin = std::string(QUELL_BINARY_DIR) + "/bin/";
 const std::string Demo = std::string(QUELL_SOURCE_DIR) + "/demo/ODE.QSG";
+// What SDL and the window system's libraries keep until the end, for a build with
+// AddressSanitizer.
+const std::string LeakSuppressions =
+    "LSAN_OPTIONS=suppressions=" + std::string(QUELL_SOURCE_DIR) + "/platform/host/window/tests/lsan_suppressions.txt";
 
 // A cell as the window shows it.
 struct Cell {
@@ -141,6 +145,7 @@ protected:
                                                         "QUELL_FRONT_END=",
                                                         "COMSPEC=",
                                                         "SHELL=/bin/sh",
+                                                        LeakSuppressions,
                                                     });
     }
 
@@ -261,7 +266,7 @@ TEST_F(WindowProgramsTest, TheTrackerShowsItsFiftyLinesAndItsCloseButtonQuitsWit
 
 TEST(WindowFrontEnd, WithoutADisplayTheProgramSaysSoAndTurnsToTheTerminal) {
     // Without a terminal either (standard input is /dev/null), the terminal refuses in turn.
-    Program player({Bin + "quiro", "--window", Demo}, {"DISPLAY=", "WAYLAND_DISPLAY="});
+    Program player({Bin + "quiro", "--window", Demo}, {"DISPLAY=", "WAYLAND_DISPLAY=", LeakSuppressions});
     EXPECT_EQ(player.waitForExit(5000), 1);
     const std::string said = player.standardError();
     EXPECT_NE(said.find("quiro: no window: there is no display (DISPLAY is not set); the terminal shows the program "
@@ -271,7 +276,7 @@ TEST(WindowFrontEnd, WithoutADisplayTheProgramSaysSoAndTurnsToTheTerminal) {
     EXPECT_NE(said.find("quiro: standard input is not a terminal"), std::string::npos) << said;
 
     // The same for QUELL_FRONT_END=window, and the option is never the program's.
-    Program tracker({Bin + "quell"}, {"DISPLAY=", "WAYLAND_DISPLAY=", "QUELL_FRONT_END=window"});
+    Program tracker({Bin + "quell"}, {"DISPLAY=", "WAYLAND_DISPLAY=", "QUELL_FRONT_END=window", LeakSuppressions});
     EXPECT_EQ(tracker.waitForExit(5000), 1);
     EXPECT_NE(tracker.standardError().find("quell: no window: there is no display"), std::string::npos)
         << tracker.standardError();
