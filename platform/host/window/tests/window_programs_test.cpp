@@ -44,7 +44,8 @@ int paletteIndex(uint32_t rgb) {
 }
 
 // Reads the cells of a picture that shows the 640 x 400 dots 4:3 in a box of whole multiples
-// at the top left: each dot sampled at its middle, each cell's dots matched against the font.
+// of 640 x 480 in its middle: each dot sampled where the window shows it, each cell's dots
+// matched against the font.
 class Reader {
 public:
     Reader(const RgbPicture& picture, const PcFont& font, int rows) : picture_(picture), font_(font), rows_(rows) {
@@ -55,9 +56,10 @@ public:
         top_ = (picture.height - boxHeight_) / 2;
     }
 
+    // The first dot of the window that shows the picture's dot (x, y).
     uint32_t dot(int x, int y) const {
-        const int px = left_ + int((x + 0.5) * boxWidth_ / 640);
-        const int py = top_ + int((y + 0.5) * boxHeight_ / 400);
+        const int px = left_ + (x * boxWidth_ + 639) / 640;
+        const int py = top_ + (y * boxHeight_ + 399) / 400;
         return picture_.at(px, py);
     }
 
@@ -212,6 +214,21 @@ TEST_F(WindowProgramsTest, ThePlayerShowsItsScreenTakesKeysAndClosesLikeEsc) {
     key("minus");
     EXPECT_TRUE(waitForRow(*player, 25, volumeRow, "Volume: 6", volume) && volume.find("Volume: 64") == std::string::npos)
         << volume;
+
+    // A window of another size shows the picture 4:3 in the middle, at the whole multiple that
+    // fits (here once: 640 x 480).
+    x_->xdotool({"windowsize", "--sync", window, "700", "600"});
+    bool resized = false;
+    for (int i = 0; i < 100 && !resized; ++i) {
+        ASSERT_TRUE(screenshot(*player, picture));
+        resized = picture.width == 700 && picture.height == 600;
+        if (!resized) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(resized) << picture.width << " x " << picture.height;
+    EXPECT_EQ(picture.at(29, 300), 0x000000u);  // black beside the picture
+    EXPECT_EQ(picture.at(60, 59), 0x000000u);   // and above it
+    EXPECT_NE(Reader(picture, font16_, 25).text(0).find("Quellarion Player version"), std::string::npos)
+        << Reader(picture, font16_, 25).text(0);
 
     // The shell key: started without a terminal, the player has none to open it in (the shell
     // reads the end of /dev/null at once), and the window says so.
