@@ -2,6 +2,7 @@
 # programs in a window under Xvfb (skipped where Xvfb or xdotool is missing).
 quell_test(host_window_tests
   SOURCES
+    window/tests/front_end_choice_test.cpp
     window/tests/page_painter_test.cpp
     window/tests/pc_font_test.cpp
     window/tests/window_keyboard_test.cpp
