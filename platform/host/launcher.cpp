@@ -16,7 +16,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -69,26 +68,46 @@ std::string noticeLines(const std::string& programName, const std::string& notic
     return lines;
 }
 
-// Runs the program with the live clock; what the clock has to say goes to `notice`.
-int runWithLiveClock(pc::Machine& machine, dos::ProgramMain programMain, int argc, char** argv,
-                     std::function<void(const std::string&)> notice) {
-    LiveClock live(machine);
-    live.setNoticeSink(std::move(notice));
-    live.start();
-    crashSoonWhenAsked();
-
-    dos::ProgramArguments arguments(argc, argv);
-    int code = dos::runProgram(programMain, arguments.texts());
-
-    live.stop();
-    return code;
-}
-
 // The window's title: the program's name in capitals, as DOS named it.
 std::string windowTitle(const char* programName) {
     std::string title = programName ? programName : "program";
     for (char& c : title) c = char(std::toupper(static_cast<unsigned char>(c)));
     return title;
+}
+
+// Runs the program in a window of its own, with the live clock; false, with nothing run, when
+// no window can be opened (said on standard error).
+bool runInWindow(pc::Machine& machine, dos::ProgramMain programMain, int argc, char** argv,
+                 const LaunchConfig& config, int& code) {
+    window::WindowConfig windowConfig;
+    windowConfig.title = windowTitle(config.programName);
+    if (!config.closeKeys.empty()) windowConfig.closeKeys.assign(config.closeKeys.begin(), config.closeKeys.end());
+    if (const char* shot = std::getenv("QUELL_WINDOW_SCREENSHOT")) windowConfig.screenshotPath = shot;
+    if (const char* times = std::getenv("QUELL_WINDOW_KEY_TIMES")) windowConfig.keyTimesPath = times;
+    window::WindowFrontEnd frontEnd(machine, windowConfig);
+    terminal::StartResult started = frontEnd.start();
+    if (!started.ok) {
+        std::fprintf(stderr, "%s: no window: %s; the terminal shows the program instead.\n", config.programName,
+                     started.message.c_str());
+        return false;
+    }
+    window::DosWindowHooks hooks(frontEnd, config.programName);
+
+    LiveClock live(machine);
+    // Said at once: the terminal is free for it.
+    live.setNoticeSink([&config](const std::string& notice) {
+        const std::string lines = noticeLines(config.programName, notice);
+        std::fputs(lines.c_str(), stderr);
+    });
+    live.start();
+    crashSoonWhenAsked();
+
+    dos::ProgramArguments arguments(argc, argv);
+    code = dos::runProgram(programMain, arguments.texts());
+
+    live.stop();
+    frontEnd.stop();
+    return true;
 }
 
 }  // namespace
@@ -116,27 +135,8 @@ int runDosProgram(dos::ProgramMain programMain, int argc, char** argv, LaunchCon
     bios::boot(machine, biosTimeOfDay());
 
     const FrontEndKind kind = config.frontEnd ? *config.frontEnd : takeFrontEndChoice(argc, argv);
-    if (kind == FrontEndKind::Window) {
-        window::WindowConfig windowConfig;
-        windowConfig.title = windowTitle(config.programName);
-        if (!config.closeKeys.empty()) windowConfig.closeKeys.assign(config.closeKeys.begin(), config.closeKeys.end());
-        if (const char* shot = std::getenv("QUELL_WINDOW_SCREENSHOT")) windowConfig.screenshotPath = shot;
-        if (const char* times = std::getenv("QUELL_WINDOW_KEY_TIMES")) windowConfig.keyTimesPath = times;
-        window::WindowFrontEnd frontEnd(machine, windowConfig);
-        terminal::StartResult started = frontEnd.start();
-        if (started.ok) {
-            window::DosWindowHooks hooks(frontEnd, config.programName);
-            // Said at once: the terminal is free for it.
-            int code = runWithLiveClock(machine, programMain, argc, argv, [&config](const std::string& notice) {
-                const std::string lines = noticeLines(config.programName, notice);
-                std::fputs(lines.c_str(), stderr);
-            });
-            frontEnd.stop();
-            return code;
-        }
-        std::fprintf(stderr, "%s: no window: %s; the terminal shows the program instead.\n", config.programName,
-                     started.message.c_str());
-    }
+    if (int code = 0; kind == FrontEndKind::Window && runInWindow(machine, programMain, argc, argv, config, code))
+        return code;
 
     const char* hint = config.sizeNoticeHint ? config.sizeNoticeHint : "";
     terminal::TerminalFrontEnd frontEnd(machine, {.sizeNoticeHint = hint});
@@ -147,11 +147,19 @@ int runDosProgram(dos::ProgramMain programMain, int argc, char** argv, LaunchCon
     }
     terminal::DosTerminalHooks hooks(frontEnd);
 
+    LiveClock live(machine);
     // Said once, on the terminal's normal screen (shown when the program gives it back).
-    int code = runWithLiveClock(machine, programMain, argc, argv, [&frontEnd, &config](const std::string& notice) {
+    live.setNoticeSink([&frontEnd, &config](const std::string& notice) {
         const std::string lines = noticeLines(config.programName, notice);
         frontEnd.writeProgramOutput(lines.data(), lines.size());
     });
+    live.start();
+    crashSoonWhenAsked();
+
+    dos::ProgramArguments arguments(argc, argv);
+    int code = dos::runProgram(programMain, arguments.texts());
+
+    live.stop();
     frontEnd.stop();
     return code;
 }
