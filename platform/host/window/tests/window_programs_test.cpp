@@ -230,6 +230,19 @@ TEST_F(WindowProgramsTest, ThePlayerShowsItsScreenTakesKeysAndClosesLikeEsc) {
     EXPECT_NE(Reader(picture, font16_, 25).text(0).find("Quellarion Player version"), std::string::npos)
         << Reader(picture, font16_, 25).text(0);
 
+    // Alt+Enter: full screen, the picture twice in its middle.
+    key("alt+Return");
+    bool fullScreen = false;
+    for (int i = 0; i < 100 && !fullScreen; ++i) {
+        ASSERT_TRUE(screenshot(*player, picture));
+        fullScreen = picture.width == 1400 && picture.height == 1100;
+        if (!fullScreen) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(fullScreen) << picture.width << " x " << picture.height;
+    EXPECT_EQ(picture.at(59, 500), 0x000000u);
+    EXPECT_NE(Reader(picture, font16_, 25).text(0).find("Quellarion Player version"), std::string::npos)
+        << Reader(picture, font16_, 25).text(0);
+
     // The shell key: started without a terminal, the player has none to open it in (the shell
     // reads the end of /dev/null at once), and the window says so.
     std::string notice;
