@@ -6,8 +6,10 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libsoxr-dev libsndfile1-dev
+  libsdl2-dev libsoxr-dev libsndfile1-dev zlib1g-dev libx11-dev
   tmux
+  # The window front end's font (the Linux console fonts) and its tests (an X server, keys).
+  console-data xvfb xdotool
 )
 if [ "${QUELL_WITH_CLANG:-0}" = 1 ]; then
   packages+=(clang libclang-rt-14-dev)

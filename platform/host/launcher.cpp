@@ -5,8 +5,11 @@
 #include "platform/host/live/live_clock.h"
 #include "platform/host/terminal/dos_hooks.h"
 #include "platform/host/terminal/front_end.h"
+#include "platform/host/window/dos_hooks.h"
+#include "platform/host/window/front_end.h"
 #include "platform/pc/cpu.h"
 
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -65,12 +68,75 @@ std::string noticeLines(const std::string& programName, const std::string& notic
     return lines;
 }
 
+// The window's title: the program's name in capitals, as DOS named it.
+std::string windowTitle(const char* programName) {
+    std::string title = programName ? programName : "program";
+    for (char& c : title) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return title;
+}
+
+// Runs the program in a window of its own, with the live clock; false, with nothing run, when
+// no window can be opened (said on standard error).
+bool runInWindow(pc::Machine& machine, dos::ProgramMain programMain, int argc, char** argv,
+                 const LaunchConfig& config, int& code) {
+    window::WindowConfig windowConfig;
+    windowConfig.title = windowTitle(config.programName);
+    if (!config.closeKeys.empty()) windowConfig.closeKeys.assign(config.closeKeys.begin(), config.closeKeys.end());
+    if (const char* shot = std::getenv("QUELL_WINDOW_SCREENSHOT")) windowConfig.screenshotPath = shot;
+    if (const char* times = std::getenv("QUELL_WINDOW_KEY_TIMES")) windowConfig.keyTimesPath = times;
+    window::WindowFrontEnd frontEnd(machine, windowConfig);
+    terminal::StartResult started = frontEnd.start();
+    if (!started.ok) {
+        std::fprintf(stderr, "%s: no window: %s; the terminal shows the program instead.\n", config.programName,
+                     started.message.c_str());
+        return false;
+    }
+    window::DosWindowHooks hooks(frontEnd, config.programName);
+
+    LiveClock live(machine);
+    // Said at once: the terminal is free for it.
+    live.setNoticeSink([&config](const std::string& notice) {
+        const std::string lines = noticeLines(config.programName, notice);
+        std::fputs(lines.c_str(), stderr);
+    });
+    live.start();
+    crashSoonWhenAsked();
+
+    dos::ProgramArguments arguments(argc, argv);
+    code = dos::runProgram(programMain, arguments.texts());
+
+    live.stop();
+    frontEnd.stop();
+    return true;
+}
+
 }  // namespace
+
+FrontEndKind takeFrontEndChoice(int& argc, char** argv) {
+    bool window = false;
+    int kept = argc > 0 ? 1 : 0;
+    for (int i = kept; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--window") == 0) {
+            window = true;
+            continue;
+        }
+        argv[kept++] = argv[i];
+    }
+    if (kept < argc) argv[kept] = nullptr;
+    argc = kept;
+    const char* asked = std::getenv("QUELL_FRONT_END");
+    if (asked && std::strcmp(asked, "window") == 0) window = true;
+    return window ? FrontEndKind::Window : FrontEndKind::Terminal;
+}
 
 int runDosProgram(dos::ProgramMain programMain, int argc, char** argv, LaunchConfig config) {
     pc::Machine machine;
     pc::MachineScope scope(machine);
     bios::boot(machine, biosTimeOfDay());
+
+    const FrontEndKind kind = config.frontEnd ? *config.frontEnd : takeFrontEndChoice(argc, argv);
+    if (int code = 0; kind == FrontEndKind::Window && runInWindow(machine, programMain, argc, argv, config, code))
+        return code;
 
     const char* hint = config.sizeNoticeHint ? config.sizeNoticeHint : "";
     terminal::TerminalFrontEnd frontEnd(machine, {.sizeNoticeHint = hint});
