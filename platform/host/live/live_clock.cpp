@@ -12,9 +12,11 @@ namespace host {
 
 namespace {
 
-// The most the machine thread renders in one step (about 20 ms): a step that catches up after
-// the program kept the CPU a long time is cut into pieces of this size.
+// The most the machine thread renders at a time (about 20 ms): a step of more (a large device
+// buffer, catching up after the program kept the CPU a long time) is cut into pieces of this
+// size, and one step into at most MaxStepPieces of them.
 constexpr uint64_t MaxStepSamples = 1024;
+constexpr int MaxStepPieces = 64;
 // How long the machine thread sleeps when the output cannot tell when it will want more, and
 // the least and the most it sleeps otherwise (at the most, it looks whether the device is lost).
 constexpr int64_t UnknownWaitNs = 1'000'000;
@@ -92,6 +94,7 @@ void LiveClock::start(std::unique_ptr<SoundOutput> output) {
         stats_.output = output_->description();
     }
     machine_.setClockDriver(this);
+    machine_.keyboard.setArrivalNotice({&LiveClock::scanCodeArrived, this});
     running_ = true;
     thread_ = std::thread([this] { run(); });
 }
@@ -104,6 +107,7 @@ void LiveClock::stop() {
     if (held) machine_.cpu.release();
     thread_.join();
     if (held) machine_.cpu.acquire();
+    machine_.keyboard.setArrivalNotice({});
     running_ = false;
     output_.reset();
     retired_.reset();
@@ -111,6 +115,7 @@ void LiveClock::stop() {
 
 void LiveClock::run() {
     onMachineThread = true;
+    output_->machineThreadStarts();
     bool playing = false;
     int64_t lostCheckNs = 0;
     for (;;) {
@@ -119,19 +124,15 @@ void LiveClock::run() {
             lostCheckNs = now;
             if (output_->lost()) takeWallClock(now);
         }
-        uint64_t wanted = output_->samplesWanted(now);
         if (!playing) {
-            if (wanted > 0) {
-                step(std::min(wanted, MaxStepSamples));
-            } else {
-                // The prefill is ready: from here on the output consumes in real time.
-                output_->play(now);
-                playing = true;
-            }
-        } else if (wanted > 0 && wanted >= output_->stepSamples()) {
-            step(std::min(wanted, MaxStepSamples));
+            // The prefill; from here on the output consumes in real time.
+            step(now);
+            output_->play(monotonicNanoseconds());
+            playing = true;
+        } else if (uint64_t wanted = output_->samplesWanted(now); wanted > 0 && wanted >= output_->stepSamples()) {
+            step(now);
         } else {
-            // Sleep until the output wants a step's worth.
+            // Sleep until the output wants its next step.
             int64_t wait = output_->nanosecondsUntilWanted(now, output_->stepSamples());
             wait = wait < 0 ? UnknownWaitNs : std::clamp(wait, MinWaitNs, MaxWaitNs);
             stopping_.sleepFor(wait);
@@ -140,17 +141,40 @@ void LiveClock::run() {
     }
 }
 
-void LiveClock::step(uint64_t count) {
+void LiveClock::step(int64_t nowNs) {
+    uint64_t count = 0;
+    for (int piece = 0; piece < MaxStepPieces; ++piece) {
+        uint64_t wanted = output_->samplesWanted(nowNs);
+        if (wanted == 0) break;
+        uint64_t n = std::min(wanted, MaxStepSamples);
+        advance(n);
+        count += n;
+    }
+    if (count == 0) return;
+    bool wake;
+    {
+        std::lock_guard lock(stateMutex_);
+        machineTime_ = stepTime_;
+        keyInterrupts_ = stepKeys_;
+        timerInterrupts_ = stepTimers_;
+        ++stats_.steps;
+        stats_.renderedSamples += count;
+        stats_.underruns = retiredUnderruns_ + output_->underruns();
+        stats_.resyncs = output_->resyncs();
+        wake = awaitedHasCome();
+    }
+    // The program's thread is woken only for what it waits for, and once for the whole step.
+    if (wake) progress_.notify_all();
+}
+
+void LiveClock::advance(uint64_t count) {
     uint64_t end = rendered_ + count;
-    pc::Ticks time;
-    uint64_t keys;
-    uint64_t timers;
     {
         pc::CpuScope cpu(machine_.cpu);
         machine_.advanceTo(end * pc::TicksPerSample);
-        time = machine_.now();
-        keys = machine_.interruptCount(1);
-        timers = machine_.interruptCount(0);
+        stepTime_ = machine_.now();
+        stepKeys_ = machine_.interruptCount(1);
+        stepTimers_ = machine_.interruptCount(0);
     }
     // Every write up to `end` is queued at the chip now; what the program writes from here on
     // is stamped at or after `end`, so the samples can be rendered without the CPU.
@@ -160,27 +184,26 @@ void LiveClock::step(uint64_t count) {
         std::fill_n(block_.begin(), count, int16_t(0));
     rendered_ = end;
     output_->write(block_.data(), count);
+}
+
+void LiveClock::scanCodeArrived(void* self) {
+    auto* clock = static_cast<LiveClock*>(self);
+    clock->keyArrivals_.fetch_add(1, std::memory_order_acq_rel);
     bool wake;
     {
-        std::lock_guard lock(stateMutex_);
-        machineTime_ = time;
-        keyInterrupts_ = keys;
-        timerInterrupts_ = timers;
-        ++stats_.steps;
-        stats_.renderedSamples += count;
-        stats_.underruns = retiredUnderruns_ + output_->underruns();
-        stats_.resyncs = output_->resyncs();
-        wake = awaitedHasCome();
+        std::lock_guard lock(clock->stateMutex_);
+        wake = clock->awaitedHasCome();
     }
-    // The program's thread is woken only for what it waits for: most steps bring it nothing.
-    if (wake) progress_.notify_all();
+    if (wake) clock->progress_.notify_all();
 }
 
 bool LiveClock::awaitedHasCome() const {
     switch (awaiting_) {
     case Awaiting::Nothing: return false;
-    case Awaiting::Interrupt: return keyInterrupts_ > seenKeys_ || timerInterrupts_ > seenTimers_;
-    case Awaiting::Key: return keyInterrupts_ > seenKeys_;
+    case Awaiting::Interrupt:
+        return keyInterrupts_ > seenKeys_ || keyArrivals_.load() > seenArrivals_ ||
+               (timerInterrupts_ > seenTimers_ && machineTime_ >= timersFrom_);
+    case Awaiting::Key: return keyInterrupts_ > seenKeys_ || keyArrivals_.load() > seenArrivals_;
     case Awaiting::Time: return machineTime_ >= awaitedTime_;
     }
     return false;
@@ -210,14 +233,20 @@ void LiveClock::takeWallClock(int64_t nowNs) {
     say("The sound device went away: running on silently.");
 }
 
+void LiveClock::deliverDue(pc::Machine& machine) {
+    insideWait_ = true;
+    machine.deliverInterrupts();
+    insideWait_ = false;
+}
+
 void LiveClock::waitPoint(pc::Machine& machine, pc::WaitReason reason, pc::Ticks duration) {
     // A handler that reaches a wait point (a BIOS call that polls) runs with interrupts off: it
     // waits for nothing and lets nothing else run until it returns.
     if (onMachineThread || insideWait_) return;
-    insideWait_ = true;
+    // A key that arrives from here on ends a wait for keys; one that came before is taken now.
+    const uint64_t arrivals = keyArrivals_.load(std::memory_order_acquire);
     // What is due already (a key queued since the last step) is taken right here.
-    machine.deliverInterrupts();
-    insideWait_ = false;
+    deliverDue(machine);
     if (!running_) {
         if (reason == pc::WaitReason::Sleep) machine.advanceTo(machine.now() + duration);
         return;
@@ -225,18 +254,23 @@ void LiveClock::waitPoint(pc::Machine& machine, pc::WaitReason reason, pc::Ticks
     switch (reason) {
     case pc::WaitReason::Poll: {
         // A program that polls (for a key, in its main loop) waits here until it has something
-        // new to see: the next timer or key interrupt. So its loop keeps no host CPU busy, and
-        // does its work once for each interrupt.
+        // new to see: a key, or the timer's interrupts of a while. So its loop keeps no host CPU
+        // busy, and does its work about as often as the screen shows it, at once for a key.
         const uint64_t keys = machine.interruptCount(1);
         const uint64_t timers = machine.interruptCount(0);
         machine.cpu.release();
         {
             std::unique_lock lock(stateMutex_);
+            seenArrivals_ = arrivals;
             seenKeys_ = keys;
             seenTimers_ = timers;
+            timersFrom_ = pollReturned_ + config_.pollPeriodTicks;
             await(lock, Awaiting::Interrupt, realDuration(config_.pollWaitTicks));
         }
         machine.cpu.acquire();
+        // A key that came meanwhile is taken now, on this thread, for the program to see.
+        if (keyArrivals_.load(std::memory_order_acquire) != arrivals) deliverDue(machine);
+        pollReturned_ = machine.now();
         break;
     }
     case pc::WaitReason::Io:
@@ -247,10 +281,12 @@ void LiveClock::waitPoint(pc::Machine& machine, pc::WaitReason reason, pc::Ticks
         machine.cpu.release();
         {
             std::unique_lock lock(stateMutex_);
+            seenArrivals_ = arrivals;
             seenKeys_ = keys;
             await(lock, Awaiting::Key, realDuration(config_.keyWaitTicks));
         }
         machine.cpu.acquire();
+        if (keyArrivals_.load(std::memory_order_acquire) != arrivals) deliverDue(machine);
         break;
     }
     case pc::WaitReason::Sleep: {

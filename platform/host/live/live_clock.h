@@ -8,18 +8,23 @@
 // (Machine::advanceTo). The program's thread holds the CPU while the program runs and gives it
 // up only at its wait points: a DOS call hands the CPU over to a machine thread that is waiting
 // for it; a poll waits until the program has something new to see, the next timer or key
-// interrupt (at most `pollWaitTicks`); key input and sleeps let go of it and wait in real time.
-// The program's thread is woken only when what it waits for has come, not at every step.
+// interrupt (at most `pollWaitTicks`; for the timer, not sooner than `pollPeriodTicks` after
+// the last poll); key input and sleeps let go of it and wait in real time.
+// The program's thread is woken only when what it waits for has come: once for all the
+// interrupts of a step, and at once when a key arrives (its interrupt is then taken on the
+// program's thread, without waiting for the next step).
 //
 // Machine time seen by the program is then never behind the render position, so whatever the
-// program writes to the chip lands on the first sample not yet rendered: it is heard about two
-// device buffers plus a few milliseconds later (25 to 27 ms with the default 512 frames at
-// 48 kHz). A wait point reached inside an interrupt handler returns at once.
+// program writes to the chip lands on the first sample not yet rendered. The machine thread
+// completes each device buffer in one step shortly before the device takes it (see
+// sdl_output.h), so a write is heard 1 to 2 device buffers plus a few milliseconds after it is
+// made (about 19 ms on average with the default 512 frames at 48 kHz). A wait point reached
+// inside an interrupt handler returns at once.
 //
-// The machine thread sleeps until the output wants a step's worth of samples (a millisecond for
-// a device, a few for the wall clock) and renders it, so a program that keeps the CPU longer
-// than the slack of the device (4 ms by default) less a step without reaching a wait point makes
-// the device play a gap; such underruns are counted in stats().
+// The machine thread sleeps until the output wants its next step (a device buffer; about as
+// long for the wall clock) and renders it, so a program that keeps the CPU longer than the
+// device's lead (1.5 ms by default) without reaching a wait point just then makes the device
+// play a gap; such underruns are counted in stats().
 //
 // Without a sound device (none there, SDL cannot open one, or it goes away while playing) the
 // wall clock paces the machine instead; the program runs on silently and that is said once,
@@ -50,16 +55,22 @@ struct LiveConfig {
     // How far ahead of real time the machine renders when the wall clock paces it, and how much
     // it renders at a time then.
     pc::Ticks wallLeadTicks = pc::ticksFromMilliseconds(10);
-    pc::Ticks wallStepTicks = pc::ticksFromMilliseconds(5);
+    pc::Ticks wallStepTicks = pc::ticksFromMilliseconds(10);
     // How long a key-input wait lets the CPU go before it returns to the program to look again.
-    pc::Ticks keyWaitTicks = pc::ticksFromMilliseconds(10);
+    // A key wakes it at once; this is for a key that reaches the BIOS buffer another way.
+    pc::Ticks keyWaitTicks = pc::ticksFromMilliseconds(100);
     // How long a poll waits for an interrupt before it returns to the program all the same: longer
     // than a tick of the BIOS clock, which runs unless the program stops it.
     pc::Ticks pollWaitTicks = pc::ticksFromMilliseconds(100);
+    // The least machine time from one return of a poll to the next that the timer alone brings
+    // about (a key ends a poll at once): a main loop that redraws the screen each time round
+    // need not run more often than the screen is shown (about 47 times a second with 10.7 ms
+    // device buffers).
+    pc::Ticks pollPeriodTicks = pc::ticksFromMilliseconds(15);
 };
 
 struct LiveStats {
-    uint64_t steps = 0;            // times the machine thread moved the machine on
+    uint64_t steps = 0;            // times the machine thread woke and moved the machine on
     uint64_t renderedSamples = 0;  // native-rate samples rendered live
     uint64_t underruns = 0;        // device buffers that found the queue short
     uint64_t resyncs = 0;          // times the wall clock gave up catching up
@@ -103,7 +114,13 @@ private:
     enum class Awaiting { Nothing, Interrupt, Key, Time };
 
     void run();
-    void step(uint64_t count);
+    // Renders what the output wants at `nowNs` (in pieces if it is much), then tells the
+    // program's thread where the machine has got to.
+    void step(int64_t nowNs);
+    void advance(uint64_t count);
+    static void scanCodeArrived(void* self);
+    // Delivers the interrupts that are due, on the program's thread.
+    void deliverDue(pc::Machine& machine);
     std::unique_ptr<SoundOutput> wallClock() const;
     // Waits (stateMutex_ held by `lock`) until what the program's thread awaits has come or
     // `limit` has passed.
@@ -117,6 +134,7 @@ private:
     NoticeSink noticeSink_;
     bool running_ = false;     // program's thread only
     bool insideWait_ = false;  // program's thread: delivering interrupts at a wait point
+    pc::Ticks pollReturned_ = 0;  // program's thread: machine time at which the last poll returned
     std::thread thread_;
     WakeFlag stopping_;  // raised by stop(): the machine thread ends
 
@@ -125,7 +143,13 @@ private:
     std::unique_ptr<SoundOutput> retired_;  // a device found lost, closed on stop()
     uint64_t rendered_ = 0;
     uint64_t retiredUnderruns_ = 0;
+    pc::Ticks stepTime_ = 0;  // where the last piece of a step left the machine
+    uint64_t stepKeys_ = 0;
+    uint64_t stepTimers_ = 0;
     std::vector<int16_t> block_;
+
+    // Scan codes queued at the keyboard controller while the clock runs (any thread).
+    std::atomic<uint64_t> keyArrivals_{0};
 
     // What the machine thread tells the program's thread after each step.
     mutable std::mutex stateMutex_;
@@ -133,10 +157,13 @@ private:
     pc::Ticks machineTime_ = 0;
     uint64_t keyInterrupts_ = 0;
     uint64_t timerInterrupts_ = 0;
-    // The program's thread waits for: an interrupt after the counts it has seen, or a time.
+    // The program's thread waits for: an interrupt after the counts it has seen (or a key that
+    // arrived since), or a time.
     Awaiting awaiting_ = Awaiting::Nothing;
+    uint64_t seenArrivals_ = 0;
     uint64_t seenKeys_ = 0;
     uint64_t seenTimers_ = 0;
+    pc::Ticks timersFrom_ = 0;  // timer interrupts end a poll from this machine time on
     pc::Ticks awaitedTime_ = 0;
     LiveStats stats_;
     std::string notice_;

@@ -19,8 +19,9 @@ constexpr size_t MaxInputBlock = 1024;  // native samples resampled per call
 // A device that stops asking for buffers this long is taken as gone: nothing else would move
 // the machine on.
 constexpr int64_t StallNs = 500'000'000;
-// How long after its due time a device buffer is first looked for.
-constexpr int64_t CallbackGraceNs = 200'000;
+// The resampler gives its output in blocks (of about 130 frames at 48 kHz): a buffer that lacks
+// a few frames is completed by a few more of these at a time, not one by one.
+constexpr uint64_t MinCompletionSamples = 16;
 
 // The ALSA library prints its own complaints to stderr when there is no card; SDL hands us the
 // same reason as an error string, which is reported once in plain words. Quiet stderr meanwhile.
@@ -48,7 +49,7 @@ private:
 }  // namespace
 
 std::unique_ptr<SdlOutput> SdlOutput::open(const SdlOutputConfig& config, std::string& error) {
-    std::unique_ptr<SdlOutput> output(new SdlOutput(config.slackTicks, config.stepTicks));
+    std::unique_ptr<SdlOutput> output(new SdlOutput(config.leadTicks));
     if (!output->openDevice(config, error)) return nullptr;
     return output;
 }
@@ -86,8 +87,8 @@ bool SdlOutput::openDevice(const SdlOutputConfig& config, std::string& error) {
     }
     rateHz_ = uint32_t(have.freq);
     bufferFrames_ = have.samples;
-    bufferNs_ = nanosecondsFromFrames(bufferFrames_, rateHz_);
-    slackFrames_ = framesFromNanoseconds(nanosecondsFromTicks(slackTicks_), rateHz_);
+    schedule_ = std::make_unique<BufferSchedule>(nanosecondsFromFrames(bufferFrames_, rateHz_), bufferFrames_,
+                                                 leadNs_);
     resampler_ = std::make_unique<Resampler>(rateHz_);
     if (!resampler_->ok()) {
         error = "resampler: " + resampler_->error();
@@ -123,57 +124,31 @@ void SdlOutput::take(float* out, size_t count) {
     int64_t now = monotonicNanoseconds();
     {
         std::lock_guard lock(clockMutex_);
-        takenAtCallback_ = first + got;
-        callbackNs_ = now;
+        schedule_->taken(now, first + got, count, got < count);
     }
     if (tap_.taken) tap_.taken(tap_.context, now, first, out, count);
 }
 
 uint64_t SdlOutput::samplesWanted(int64_t nowNs) {
-    uint64_t taken;
-    int64_t since;
+    uint64_t target;
     {
         std::lock_guard lock(clockMutex_);
-        taken = takenAtCallback_;
-        // Before play() the first buffer is as good as due: it is taken as soon as playing starts.
-        since = playing_ ? std::clamp<int64_t>(nowNs - callbackNs_, 0, bufferNs_) : bufferNs_;
+        target = schedule_->framesDue(nowNs);
     }
-    // What the device has consumed by now (between its callbacks, at its rate), plus one buffer
-    // for the callback to come and the slack.
-    uint64_t target = taken + framesFromNanoseconds(since, rateHz_) + slackFrames_;
     uint64_t written = ring_.written();
     if (written >= target) return 0;
     uint64_t frames = target - written;
     // Native samples for that many device frames, rounded up.
     constexpr uint64_t ChipHz = opl2::MasterClockHz;
-    return (frames * ChipHz + uint64_t(opl2::ClocksPerSample) * rateHz_ - 1) /
-           (uint64_t(opl2::ClocksPerSample) * rateHz_);
+    uint64_t samples = (frames * ChipHz + uint64_t(opl2::ClocksPerSample) * rateHz_ - 1) /
+                       (uint64_t(opl2::ClocksPerSample) * rateHz_);
+    return std::max(samples, MinCompletionSamples);
 }
 
-int64_t SdlOutput::nanosecondsUntilWanted(int64_t nowNs, uint64_t samples) {
-    uint64_t taken;
-    int64_t callbackNs;
-    {
-        std::lock_guard lock(clockMutex_);
-        if (!playing_) return 0;
-        taken = takenAtCallback_;
-        callbackNs = callbackNs_;
-    }
-    // Device frames that make up `samples` native samples (rounded up: enough for them), and
-    // how far the device must have got since its last callback for samplesWanted() to want them.
-    constexpr uint64_t ChipHz = opl2::MasterClockHz;
-    uint64_t frames = (samples * opl2::ClocksPerSample * rateHz_ + ChipHz - 1) / ChipHz;
-    uint64_t need = ring_.written() + frames;
-    if (need <= taken + slackFrames_) return 0;
-    int64_t since = nanosecondsFromFrames(need - taken - slackFrames_, rateHz_) + 1;
-    int64_t at = callbackNs + since;
-    if (since > bufferNs_) {
-        // Not before the device has taken its next buffer: look again a little after it is due
-        // (a device that is late is looked at again and again until it comes).
-        at = callbackNs + bufferNs_ + CallbackGraceNs;
-        return at > nowNs ? at - nowNs : -1;
-    }
-    return at > nowNs ? at - nowNs : 0;
+int64_t SdlOutput::nanosecondsUntilWanted(int64_t nowNs, uint64_t) {
+    uint64_t written = ring_.written();
+    std::lock_guard lock(clockMutex_);
+    return schedule_->nanosecondsUntilDue(nowNs, written);
 }
 
 void SdlOutput::write(const int16_t* samples, size_t count) {
@@ -188,11 +163,16 @@ void SdlOutput::write(const int16_t* samples, size_t count) {
     }
 }
 
+void SdlOutput::machineThreadStarts() {
+    // Where the system allows it (SDL asks rtkit when the process may not raise it itself);
+    // otherwise the thread runs on at its own priority.
+    SDL_SetThreadPriority(SDL_THREAD_PRIORITY_TIME_CRITICAL);
+}
+
 void SdlOutput::play(int64_t nowNs) {
     {
         std::lock_guard lock(clockMutex_);
-        playing_ = true;
-        callbackNs_ = nowNs - bufferNs_;
+        schedule_->start(nowNs);
     }
     SDL_PauseAudioDevice(deviceId_, 0);
 }
@@ -210,8 +190,8 @@ bool SdlOutput::lost() {
     bool playing;
     {
         std::lock_guard lock(clockMutex_);
-        last = callbackNs_;
-        playing = playing_;
+        last = schedule_->lastCallbackNs();
+        playing = schedule_->started();
     }
     if (playing && monotonicNanoseconds() - last > StallNs) lost_ = true;
     return lost_;

@@ -24,6 +24,9 @@ public:
     virtual void write(const int16_t* samples, size_t count) = 0;
     // The prefill is written: from `nowNs` on, the output consumes in real time.
     virtual void play(int64_t nowNs) = 0;
+    // Called once on the machine thread as it starts: a device whose buffers it must complete
+    // in time gives it the priority of the device's own thread.
+    virtual void machineThreadStarts() {}
 
     // Once playing, the machine thread waits until the output wants at least this many samples
     // and then renders all it wants: the fewer steps, the less the host is woken.

@@ -1,6 +1,7 @@
 # The live clock: the machine thread paced by the sound device (SDL2 audio, resampled with
 # libsoxr) or, without one, by the wall clock.
 list(APPEND HOST_SOURCES
+  live/buffer_schedule.cpp
   live/live_clock.cpp
   live/register_log_player.cpp
   live/resampler.cpp

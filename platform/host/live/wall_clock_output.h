@@ -19,7 +19,7 @@ public:
     // and `leadTicks` ahead of real time (when the machine thread is on time).
     explicit WallClockOutput(pc::Ticks leadTicks = pc::ticksFromMilliseconds(10),
                              pc::Ticks maxLagTicks = pc::ticksFromMilliseconds(200),
-                             pc::Ticks stepTicks = pc::ticksFromMilliseconds(5));
+                             pc::Ticks stepTicks = pc::ticksFromMilliseconds(10));
 
     uint64_t samplesWanted(int64_t nowNs) override;
     void write(const int16_t* samples, size_t count) override;

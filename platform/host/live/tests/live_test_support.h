@@ -73,6 +73,7 @@ public:
         inner_->write(samples, count);
     }
     void play(int64_t nowNs) override { inner_->play(nowNs); }
+    void machineThreadStarts() override { inner_->machineThreadStarts(); }
     uint64_t stepSamples() const override { return inner_->stepSamples(); }
     int64_t nanosecondsUntilWanted(int64_t nowNs, uint64_t samples) override {
         return inner_->nanosecondsUntilWanted(nowNs, samples);
@@ -85,6 +86,24 @@ public:
 private:
     std::unique_ptr<host::SoundOutput> inner_;
     std::vector<int16_t>& samples_;
+};
+
+// An output that wants a short prefill and then nothing more: after start the machine thread
+// never moves the machine on again, so whatever happens comes from the program's own thread.
+class StandingOutput final : public host::SoundOutput {
+public:
+    static constexpr uint64_t Prefill = 64;
+    uint64_t samplesWanted(int64_t) override { return written_ < Prefill ? Prefill - written_ : 0; }
+    void write(const int16_t*, size_t count) override { written_ += count; }
+    void play(int64_t) override {}
+    int64_t nanosecondsUntilWanted(int64_t, uint64_t) override { return 20'000'000; }
+    bool lost() override { return false; }
+    bool audible() const override { return false; }
+    uint64_t underruns() const override { return 0; }
+    std::string description() const override { return "standing still"; }
+
+private:
+    uint64_t written_ = 0;
 };
 
 // An audible output, paced by the wall clock, whose device goes away `lostAfterNs` after play().

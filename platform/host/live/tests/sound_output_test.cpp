@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/host/live/buffer_schedule.h"
 #include "platform/host/live/host_time.h"
 #include "platform/host/live/live_clock.h"
 #include "platform/host/live/resampler.h"
@@ -129,6 +130,108 @@ TEST(WallClockOutput, SaysWhenItWillWantAStepsWorth) {
     EXPECT_EQ(shortLead.stepSamples(), pc::ticksFromMilliseconds(2) / pc::TicksPerSample);
 }
 
+// A device of 512-frame buffers that calls back every 10 ms exactly, after the warm-up.
+struct ScheduledDevice {
+    static constexpr int64_t Period = 10'000'000;
+    static constexpr int64_t Lead = 1'000'000;
+    static constexpr uint64_t Frames = 512;
+    host::BufferSchedule schedule{10'666'667, Frames, Lead};
+    int64_t now = 1'000'000'000;
+    uint64_t taken = 0;
+
+    void callback(int64_t after = Period, uint64_t got = Frames) {
+        now += after;
+        taken += got;
+        schedule.taken(now, taken, Frames, got < Frames);
+    }
+    ScheduledDevice() {
+        schedule.start(now);
+        for (uint64_t i = 0; i < host::BufferSchedule::WarmUpCallbacks; ++i) callback(i == 0 ? 0 : Period);
+    }
+};
+
+// Each buffer is completed in one go, the lead before it is due, and nothing in between.
+TEST(BufferSchedule, CompletesEachBufferItsLeadBeforeItIsDue) {
+    ScheduledDevice device;
+    host::BufferSchedule& s = device.schedule;
+    const int64_t t = device.now;
+    const uint64_t taken = device.taken;
+    EXPECT_EQ(s.periodNs(), ScheduledDevice::Period);
+    EXPECT_EQ(s.leadNs(), ScheduledDevice::Lead);
+    struct Case {
+        int64_t at;         // after the last callback
+        uint64_t written;   // beyond what was taken
+        uint64_t due;       // frames due beyond what was taken
+        int64_t untilDue;   // from `at` on, with `written`
+    };
+    const Case cases[] = {
+        {0, 0, 0, 9'000'000},                     // the next buffer: the lead before its time
+        {8'999'999, 0, 0, 1},
+        {9'000'000, 0, 512, 0},                   // now: the whole buffer
+        {9'000'000, 300, 512, 0},                 // the rest of it
+        {9'000'000, 512, 512, 10'000'000},        // complete: the one after, a period later
+        {9'000'000, 640, 512, 10'000'000},        // a resampler block more makes no difference
+        {10'000'000, 512, 512, 9'000'000},        // due but not come: the one after waits
+        {13'000'000, 512, 512, 6'000'000},
+        {19'500'000, 512, 512, 9'000'000},        // a period late: look again now and then
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "at " << c.at << ", written " << c.written);
+        EXPECT_EQ(s.framesDue(t + c.at), taken + c.due);
+        EXPECT_EQ(s.nanosecondsUntilDue(t + c.at, taken + c.written), c.untilDue);
+    }
+}
+
+// The first buffers follow the nominal period with one buffer more complete; the learnt period
+// is the device's own (a dummy device of SDL's comes every 10 ms for 10.7 ms of frames), and a
+// single late callback moves it only a little.
+TEST(BufferSchedule, LearnsTheDevicesPeriod) {
+    host::BufferSchedule s(10'666'667, 512, 1'000'000);
+    const int64_t t0 = 5'000'000'000;
+    EXPECT_EQ(s.framesDue(t0), 1024u);  // before playing: two buffers
+    s.start(t0);
+    uint64_t taken = 0;
+    int64_t now = t0;
+    for (int i = 0; i < 8; ++i) {
+        now += i == 0 ? 2'000'000 : 10'100'000;
+        taken += 512;
+        s.taken(now, taken, 512, false);
+    }
+    EXPECT_NEAR(double(s.periodNs()), 10'100'000.0, 1'000.0);
+    EXPECT_EQ(s.framesDue(now), taken);  // warmed up: only the lead ahead
+    s.taken(now + 15'100'000, taken + 512, 512, false);
+    EXPECT_NEAR(double(s.periodNs()), 10'100'000.0 + 5'000'000.0 / 8, 1'000.0);
+}
+
+// A lead of more than a period keeps several buffers complete.
+TEST(BufferSchedule, ALongLeadKeepsBuffersCompleteAhead) {
+    host::BufferSchedule s(10'000'000, 512, 35'000'000);
+    const int64_t t0 = 1'000'000'000;
+    s.start(t0);
+    uint64_t taken = 0;
+    for (int i = 0; i < 8; ++i) s.taken(t0 + i * 10'000'000, taken += 512, 512, false);
+    const int64_t last = t0 + 7 * 10'000'000;
+    EXPECT_EQ(s.framesDue(last), taken + 3 * 512);
+    EXPECT_EQ(s.framesDue(last + 4'999'999), taken + 3 * 512);
+    EXPECT_EQ(s.framesDue(last + 5'000'000), taken + 4 * 512);
+    EXPECT_EQ(s.nanosecondsUntilDue(last, taken + 3 * 512), 5'000'000);
+}
+
+// Gaps make the lead grow a step at a time, to a limit; a long run without them brings it back
+// down to where it was set.
+TEST(BufferSchedule, GapsLengthenTheLeadForAWhile) {
+    ScheduledDevice device;
+    host::BufferSchedule& s = device.schedule;
+    device.callback(ScheduledDevice::Period, 100);
+    EXPECT_EQ(s.leadNs(), ScheduledDevice::Lead + host::BufferSchedule::LeadStepNs);
+    for (int i = 0; i < 20; ++i) device.callback(ScheduledDevice::Period, 0);
+    EXPECT_EQ(s.leadNs(), host::BufferSchedule::MaxLeadNs);
+    for (uint64_t i = 0; i < host::BufferSchedule::CallbacksBeforeEasing; ++i) device.callback();
+    EXPECT_EQ(s.leadNs(), host::BufferSchedule::MaxLeadNs - host::BufferSchedule::LeadStepNs);
+    for (uint64_t i = 0; i < 10 * host::BufferSchedule::CallbacksBeforeEasing; ++i) device.callback();
+    EXPECT_EQ(s.leadNs(), ScheduledDevice::Lead);
+}
+
 TEST(Resampler, KeepsPitchLevelAndLength) {
     host::Resampler resampler(48'000);
     ASSERT_TRUE(resampler.ok()) << resampler.error();
@@ -157,7 +260,8 @@ TEST(Resampler, KeepsPitchLevelAndLength) {
     EXPECT_NEAR(peak, 0.5, 0.01);
 }
 
-TEST(SdlOutput, DummyDeviceAsksForOneBufferAndTheSlackBeforePlaying) {
+// Until the device's period is known, one buffer more than the lead needs is kept complete.
+TEST(SdlOutput, DummyDeviceAsksForItsFirstBuffersBeforePlaying) {
     host::SdlOutputConfig config;
     config.driver = "dummy";
     std::string error;
@@ -168,8 +272,7 @@ TEST(SdlOutput, DummyDeviceAsksForOneBufferAndTheSlackBeforePlaying) {
     EXPECT_TRUE(output->audible());
     EXPECT_FALSE(output->lost());
     uint64_t wanted = output->samplesWanted(host::monotonicNanoseconds());
-    double frames = 512 + 0.004 * 48'000;
-    EXPECT_NEAR(double(wanted), frames * ChipRateHz / 48'000, 2.0);
+    EXPECT_NEAR(double(wanted), 2 * 512 * ChipRateHz / 48'000, 2.0);
 }
 
 // The terminal front end restores the terminal on signals; opening the device must leave the
@@ -200,7 +303,7 @@ TEST(SdlOutput, DiskDeviceGetsTheChipsToneAtTheDeviceRate) {
         pc::MachineScope scope{machine};
         host::LiveConfig config;
         config.device.driver = "disk";
-        config.device.slackTicks = pc::ticksFromMilliseconds(40);  // no gaps on a loaded host
+        config.device.leadTicks = pc::ticksFromMilliseconds(40);  // no gaps on a loaded host
         host::LiveClock live{machine, config};
         livetest::setUpTone();
         live.start();
