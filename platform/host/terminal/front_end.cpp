@@ -202,15 +202,14 @@ void TerminalFrontEnd::refreshLoop() {
         }
         if (redrawAll_.exchange(false)) renderer_.invalidate();
 
-        ScreenSnapshot screen;
         bool numLock;
         {
             pc::CpuScope cpu(machine_.cpu);
-            screen = copyScreen(machine_.video);
+            copyScreen(machine_.video, screen_);
             numLock = (machine_.memory.readByte(pc::bda::Segment, pc::bda::KeyboardFlags) & pc::bda::NumLock) != 0;
         }
         numLock_ = numLock;
-        std::string frame = renderer_.frame(screen);
+        const std::string& frame = renderer_.frame(screen_);
         if (!frame.empty()) send(frame);
 
         next += period;

@@ -4,7 +4,8 @@
 //
 // Two threads of its own, both running while the front end owns the terminal:
 //   refresh   about 60 times a second: holds the CPU just long enough to copy the text page
-//             and the cursor, then draws what changed (one write per frame);
+//             and the cursor, then draws what changed (one write per frame, none when nothing
+//             did), and sleeps until the next frame is due;
 //   input     reads the terminal, decodes its bytes into keys and queues their scan codes at
 //             the keyboard controller (which takes them from any thread), a stroke at a time.
 // The program itself runs on its own thread (or with the live clock's machine thread); the
@@ -20,6 +21,7 @@
 #include "platform/host/terminal/key_feed.h"
 #include "platform/host/terminal/scan_code_encoder.h"
 #include "platform/host/terminal/screen_renderer.h"
+#include "platform/host/terminal/screen_snapshot.h"
 #include "platform/host/terminal/terminal_profile.h"
 
 #include <atomic>
@@ -109,6 +111,7 @@ private:
 
     std::mutex outputMutex_;  // one writer at a time on the terminal
     ScreenRenderer renderer_;  // refresh thread
+    ScreenSnapshot screen_;    // refresh thread: the page as last copied
     std::atomic<bool> redrawAll_{false};
     KeyDecoder decoder_;       // input thread
     ScanCodeEncoder encoder_;  // input thread

@@ -31,5 +31,7 @@ struct ScreenSnapshot {
 
 // Copies the adapter's state. The caller holds the CPU.
 ScreenSnapshot copyScreen(const pc::TextVideo& video);
+// The same into `into`: only the rows of the mode are written.
+void copyScreen(const pc::TextVideo& video, ScreenSnapshot& into);
 
 }  // namespace host::terminal
