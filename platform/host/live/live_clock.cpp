@@ -12,20 +12,23 @@ namespace host {
 
 namespace {
 
-// The most the machine thread renders at a time (about 20 ms): a step of more (a large device
-// buffer, catching up after the program kept the CPU a long time) is cut into pieces of this
-// size, and one step into at most MaxStepPieces of them.
-constexpr uint64_t MaxStepSamples = 1024;
+// The most the machine is moved on at a time (about 20 ms): a step of more (catching up after
+// the program kept the CPU a long time) is cut into pieces of this size, and one step into at
+// most MaxStepPieces of them.
+constexpr uint64_t MaxStepSamples = SampleSource::MaxPull;
 constexpr int MaxStepPieces = 64;
 // How long the machine thread sleeps when the output cannot tell when it will want more, and
 // the least and the most it sleeps otherwise (at the most, it looks whether the device is lost).
 constexpr int64_t UnknownWaitNs = 1'000'000;
 constexpr int64_t MinWaitNs = 50'000;
 constexpr int64_t MaxWaitNs = 20'000'000;
-// How often the machine thread asks whether the device has gone away.
+// How often the machine thread asks whether the device has gone away: in its steps when it
+// feeds the output, and waking for that alone while the device renders its buffers itself.
 constexpr int64_t LostCheckNs = 20'000'000;
+constexpr int64_t PulledLostCheckNs = 200'000'000;
 
-// Set on the machine thread: a wait point reached there is inside an interrupt handler.
+// Set on the thread that moves the machine on (the machine thread, the device's): a wait point
+// reached there is inside an interrupt handler.
 thread_local bool onMachineThread = false;
 
 std::chrono::nanoseconds realDuration(pc::Ticks ticks) {
@@ -93,6 +96,8 @@ void LiveClock::start(std::unique_ptr<SoundOutput> output) {
         stats_.audible = output_->audible();
         stats_.output = output_->description();
     }
+    pulling_ = output_->pulls();
+    if (pulling_) output_->setSource(this);
     machine_.setClockDriver(this);
     machine_.keyboard.setArrivalNotice({&LiveClock::scanCodeArrived, this});
     running_ = true;
@@ -102,29 +107,45 @@ void LiveClock::start(std::unique_ptr<SoundOutput> output) {
 void LiveClock::stop() {
     if (!running_) return;
     stopping_.raise();
-    // The machine thread may be waiting for the CPU to finish its step.
+    // The machine thread, or the device's callback, may be waiting for the CPU.
     bool held = machine_.cpu.heldByThisThread();
     if (held) machine_.cpu.release();
     thread_.join();
+    {
+        std::lock_guard lock(stepMutex_);
+        pulling_ = false;
+    }
+    // Closing a device waits for a callback under way, which may wait for the CPU.
+    output_.reset();
+    retired_.reset();
     if (held) machine_.cpu.acquire();
     machine_.keyboard.setArrivalNotice({});
     running_ = false;
-    output_.reset();
-    retired_.reset();
 }
 
 void LiveClock::run() {
     onMachineThread = true;
-    output_->machineThreadStarts();
     bool playing = false;
     int64_t lostCheckNs = 0;
     for (;;) {
         int64_t now = monotonicNanoseconds();
-        if (playing && now - lostCheckNs >= LostCheckNs) {
+        const bool pulls = output_->pulls();
+        if (playing && now - lostCheckNs >= (pulls ? PulledLostCheckNs : LostCheckNs)) {
             lostCheckNs = now;
-            if (output_->lost()) takeWallClock(now);
+            if (output_->lost()) {
+                takeWallClock(now);
+                continue;
+            }
         }
-        if (!playing) {
+        if (pulls) {
+            // The device moves the machine on as it asks for its buffers.
+            if (!playing) {
+                output_->play(now);
+                playing = true;
+                lostCheckNs = now;
+            }
+            stopping_.sleepFor(PulledLostCheckNs);
+        } else if (!playing) {
             // The prefill; from here on the output consumes in real time.
             step(now);
             output_->play(monotonicNanoseconds());
@@ -142,48 +163,82 @@ void LiveClock::run() {
 }
 
 void LiveClock::step(int64_t nowNs) {
-    uint64_t count = 0;
-    for (int piece = 0; piece < MaxStepPieces; ++piece) {
-        uint64_t wanted = output_->samplesWanted(nowNs);
-        if (wanted == 0) break;
-        uint64_t n = std::min(wanted, MaxStepSamples);
-        advance(n);
-        count += n;
-    }
-    if (count == 0) return;
-    bool wake;
+    Progress progress;
     {
-        std::lock_guard lock(stateMutex_);
-        machineTime_ = stepTime_;
-        keyInterrupts_ = stepKeys_;
-        timerInterrupts_ = stepTimers_;
-        ++stats_.steps;
-        stats_.renderedSamples += count;
-        stats_.underruns = retiredUnderruns_ + output_->underruns();
-        stats_.resyncs = output_->resyncs();
-        wake = awaitedHasCome();
+        std::lock_guard lock(stepMutex_);
+        for (int piece = 0; piece < MaxStepPieces; ++piece) {
+            uint64_t wanted = output_->samplesWanted(nowNs);
+            if (wanted == 0) break;
+            uint64_t n = std::min(wanted, MaxStepSamples);
+            advance(block_.data(), n);
+            output_->write(block_.data(), n);
+        }
+        progress = takeProgress();
     }
-    // The program's thread is woken only for what it waits for, and once for the whole step.
-    if (wake) progress_.notify_all();
+    publish(progress);
 }
 
-void LiveClock::advance(uint64_t count) {
+bool LiveClock::pull(int16_t* out, size_t count) {
+    std::lock_guard lock(stepMutex_);
+    if (!pulling_) return false;
+    onMachineThread = true;
+    advance(out, std::min<uint64_t>(count, MaxStepSamples));
+    return true;
+}
+
+void LiveClock::pulled() {
+    Progress progress;
+    {
+        std::lock_guard lock(stepMutex_);
+        if (!pulling_) return;
+        progress = takeProgress();
+    }
+    publish(progress);
+}
+
+void LiveClock::advance(int16_t* out, uint64_t count) {
     uint64_t end = rendered_ + count;
     {
         pc::CpuScope cpu(machine_.cpu);
         machine_.advanceTo(end * pc::TicksPerSample);
-        stepTime_ = machine_.now();
-        stepKeys_ = machine_.interruptCount(1);
-        stepTimers_ = machine_.interruptCount(0);
+        step_.time = machine_.now();
+        step_.keys = machine_.interruptCount(1);
+        step_.timers = machine_.interruptCount(0);
     }
     // Every write up to `end` is queued at the chip now; what the program writes from here on
     // is stamped at or after `end`, so the samples can be rendered without the CPU.
     if (pc::Opl2Device* chip = machine_.opl2())
-        chip->render(block_.data(), count);
+        chip->render(out, count);
     else
-        std::fill_n(block_.begin(), count, int16_t(0));
+        std::fill_n(out, count, int16_t(0));
     rendered_ = end;
-    output_->write(block_.data(), count);
+    step_.samples += count;
+}
+
+LiveClock::Progress LiveClock::takeProgress() {
+    Progress progress = step_;
+    progress.underruns = retiredUnderruns_ + output_->underruns();
+    progress.resyncs = output_->resyncs();
+    step_.samples = 0;
+    return progress;
+}
+
+void LiveClock::publish(const Progress& progress) {
+    if (progress.samples == 0) return;
+    bool wake;
+    {
+        std::lock_guard lock(stateMutex_);
+        machineTime_ = progress.time;
+        keyInterrupts_ = progress.keys;
+        timerInterrupts_ = progress.timers;
+        ++stats_.steps;
+        stats_.renderedSamples += progress.samples;
+        stats_.underruns = progress.underruns;
+        stats_.resyncs = progress.resyncs;
+        wake = awaitedHasCome();
+    }
+    // The program's thread is woken only for what it waits for, and once for the whole step.
+    if (wake) progress_.notify_all();
 }
 
 void LiveClock::scanCodeArrived(void* self) {
@@ -221,10 +276,16 @@ void LiveClock::await(std::unique_lock<std::mutex>& lock, Awaiting what, std::ch
 }
 
 void LiveClock::takeWallClock(int64_t nowNs) {
-    retiredUnderruns_ += output_->underruns();
-    retired_ = std::move(output_);
-    output_ = wallClock();
-    output_->play(nowNs);
+    std::unique_ptr<SoundOutput> clock = wallClock();
+    clock->play(nowNs);
+    {
+        // From here on the device's callback (should it still come) renders nothing.
+        std::lock_guard lock(stepMutex_);
+        pulling_ = false;
+        retiredUnderruns_ += output_->underruns();
+        retired_ = std::move(output_);
+        output_ = std::move(clock);
+    }
     {
         std::lock_guard lock(stateMutex_);
         stats_.audible = false;

@@ -2,34 +2,30 @@
 // The live clock: machine time runs in step with the sound device, as it runs on a real PC in
 // step with its crystal.
 //
-// A machine thread renders the chip into the device's queue a little ahead of what is being
-// heard, and on its way moves machine time on: each timer expiry and each queued key raises its
-// interrupt and runs the handler chain, at its exact machine time, under the CPU lock
-// (Machine::advanceTo). The program's thread holds the CPU while the program runs and gives it
-// up only at its wait points: a DOS call hands the CPU over to a machine thread that is waiting
-// for it; a poll waits until the program has something new to see, the next timer or key
-// interrupt (at most `pollWaitTicks`; for the timer, not sooner than `pollPeriodTicks` after
-// the last poll); key input and sleeps let go of it and wait in real time.
-// The program's thread is woken only when what it waits for has come: once for all the
-// interrupts of a step, and at once when a key arrives (its interrupt is then taken on the
-// program's thread, without waiting for the next step).
+// The sound device asks for its buffers, and its callback moves the machine on by as many
+// samples and renders them (sdl_output.h); without a device, a machine thread does the same in
+// steps of about a device buffer, paced by the wall clock. On its way the machine's time passes
+// each timer expiry and each queued key: it raises the interrupt and runs the handler chain, at
+// its exact machine time, under the CPU lock (Machine::advanceTo). The program's thread holds
+// the CPU while the program runs and gives it up only at its wait points: a DOS call hands the
+// CPU over to a thread that is waiting for it; a poll waits until the program has something new
+// to see, the next timer or key interrupt (at most `pollWaitTicks`; for the timer, not sooner
+// than `pollPeriodTicks` after the last poll); key input and sleeps let go of it and wait in
+// real time. The program's thread is woken only when what it waits for has come: once for all
+// the interrupts of a device buffer, and at once when a key arrives (its interrupt is then taken
+// on the program's thread, without waiting for the next buffer).
 //
 // Machine time seen by the program is then never behind the render position, so whatever the
-// program writes to the chip lands on the first sample not yet rendered. The machine thread
-// completes each device buffer in one step shortly before the device takes it (see
-// sdl_output.h), so a write is heard 1 to 2 device buffers plus a few milliseconds after it is
-// made (about 19 ms on average with the default 512 frames at 48 kHz). A wait point reached
+// program writes to the chip lands on the first sample not yet rendered: in the buffer the
+// device asks for next. It is heard 1 to 2 device buffers plus the resampler's lag after it is
+// made (about 17 ms on average with the default 512 frames at 48 kHz). A wait point reached
 // inside an interrupt handler returns at once.
-//
-// The machine thread sleeps until the output wants its next step (a device buffer; about as
-// long for the wall clock) and renders it, so a program that keeps the CPU longer than the
-// device's lead (1.5 ms by default) without reaching a wait point just then makes the device
-// play a gap; such underruns are counted in stats().
 //
 // Without a sound device (none there, SDL cannot open one, or it goes away while playing) the
 // wall clock paces the machine instead; the program runs on silently and that is said once,
-// through the notice sink (stderr unless the front end takes it). A machine without an FM card
-// is paced by the wall clock without opening a device at all.
+// through the notice sink (stderr unless the front end takes it). While a device plays, the
+// machine thread only looks now and then whether it has gone. A machine without an FM card is
+// paced by the wall clock without opening a device at all.
 
 #include "platform/host/live/sdl_output.h"
 #include "platform/host/live/sound_output.h"
@@ -70,7 +66,7 @@ struct LiveConfig {
 };
 
 struct LiveStats {
-    uint64_t steps = 0;            // times the machine thread woke and moved the machine on
+    uint64_t steps = 0;            // times the machine was moved on: device buffers, wall clock steps
     uint64_t renderedSamples = 0;  // native-rate samples rendered live
     uint64_t underruns = 0;        // device buffers that found the queue short
     uint64_t resyncs = 0;          // times the wall clock gave up catching up
@@ -78,7 +74,7 @@ struct LiveStats {
     std::string output;            // what paces the machine, in words
 };
 
-class LiveClock final : public pc::ClockDriver {
+class LiveClock final : public pc::ClockDriver, private SampleSource {
 public:
     // Called with a notice for the user (once: no sound device, or the device went away). It may
     // be called on the machine thread.
@@ -113,11 +109,27 @@ private:
     // What the program's thread waits for at a wait point.
     enum class Awaiting { Nothing, Interrupt, Key, Time };
 
+    // Where a step left the machine, for the program's thread.
+    struct Progress {
+        pc::Ticks time = 0;
+        uint64_t keys = 0;
+        uint64_t timers = 0;
+        uint64_t samples = 0;  // rendered in the step
+        uint64_t underruns = 0;
+        uint64_t resyncs = 0;
+    };
+
     void run();
     // Renders what the output wants at `nowNs` (in pieces if it is much), then tells the
     // program's thread where the machine has got to.
     void step(int64_t nowNs);
-    void advance(uint64_t count);
+    // Moves the machine on by `count` samples and renders them into `out` (stepMutex_ held).
+    void advance(int16_t* out, uint64_t count);
+    // The step's progress for the program's thread (stepMutex_ held), and its telling.
+    Progress takeProgress();
+    void publish(const Progress& progress);
+    bool pull(int16_t* out, size_t count) override;
+    void pulled() override;
     static void scanCodeArrived(void* self);
     // Delivers the interrupts that are due, on the program's thread.
     void deliverDue(pc::Machine& machine);
@@ -138,15 +150,19 @@ private:
     std::thread thread_;
     WakeFlag stopping_;  // raised by stop(): the machine thread ends
 
-    // Machine thread only, while it runs.
+    // Set by the program's thread before the machine thread starts, changed by the machine
+    // thread only (under stepMutex_), read by the device's thread under stepMutex_.
     std::unique_ptr<SoundOutput> output_;
     std::unique_ptr<SoundOutput> retired_;  // a device found lost, closed on stop()
-    uint64_t rendered_ = 0;
     uint64_t retiredUnderruns_ = 0;
-    pc::Ticks stepTime_ = 0;  // where the last piece of a step left the machine
-    uint64_t stepKeys_ = 0;
-    uint64_t stepTimers_ = 0;
-    std::vector<int16_t> block_;
+
+    // Who moves the machine on (the device's thread while it pulls, else the machine thread)
+    // holds stepMutex_ meanwhile.
+    std::mutex stepMutex_;
+    bool pulling_ = false;  // the device's callback renders
+    uint64_t rendered_ = 0;
+    Progress step_;         // the step under way
+    std::vector<int16_t> block_;  // the machine thread's
 
     // Scan codes queued at the keyboard controller while the clock runs (any thread).
     std::atomic<uint64_t> keyArrivals_{0};

@@ -15,7 +15,6 @@ namespace host {
 
 namespace {
 
-constexpr size_t MaxInputBlock = 1024;  // native samples resampled per call
 // A device that stops asking for buffers this long is taken as gone: nothing else would move
 // the machine on.
 constexpr int64_t StallNs = 500'000'000;
@@ -49,7 +48,7 @@ private:
 }  // namespace
 
 std::unique_ptr<SdlOutput> SdlOutput::open(const SdlOutputConfig& config, std::string& error) {
-    std::unique_ptr<SdlOutput> output(new SdlOutput(config.leadTicks));
+    std::unique_ptr<SdlOutput> output(new SdlOutput());
     if (!output->openDevice(config, error)) return nullptr;
     return output;
 }
@@ -87,14 +86,14 @@ bool SdlOutput::openDevice(const SdlOutputConfig& config, std::string& error) {
     }
     rateHz_ = uint32_t(have.freq);
     bufferFrames_ = have.samples;
-    schedule_ = std::make_unique<BufferSchedule>(nanosecondsFromFrames(bufferFrames_, rateHz_), bufferFrames_,
-                                                 leadNs_);
     resampler_ = std::make_unique<Resampler>(rateHz_);
     if (!resampler_->ok()) {
         error = "resampler: " + resampler_->error();
         return false;
     }
-    converted_.resize(MaxInputBlock * rateHz_ * opl2::ClocksPerSample / opl2::MasterClockHz + 256);
+    native_.resize(SampleSource::MaxPull);
+    converted_.resize(SampleSource::MaxPull * rateHz_ * opl2::ClocksPerSample / opl2::MasterClockHz + 256);
+    spare_.reserve(converted_.size());
     return true;
 }
 
@@ -115,65 +114,45 @@ void SdlOutput::callback(void* self, uint8_t* stream, int length) {
 }
 
 void SdlOutput::take(float* out, size_t count) {
-    uint64_t first = ring_.read();
-    size_t got = ring_.read(out, count);
+    const int64_t now = monotonicNanoseconds();
+    askedNs_.store(now, std::memory_order_relaxed);
+    inCallback_.store(true, std::memory_order_release);
+    // What the resampler gave beyond the last buffer comes first.
+    size_t got = std::min(count, spare_.size() - spareFirst_);
+    std::copy_n(spare_.begin() + long(spareFirst_), got, out);
+    spareFirst_ += got;
+    bool pulled = false;
+    while (got < count && source_) {
+        // Native samples for the frames still wanted, rounded up.
+        constexpr uint64_t ChipHz = opl2::MasterClockHz;
+        const uint64_t frames = count - got;
+        uint64_t wanted = (frames * ChipHz + uint64_t(opl2::ClocksPerSample) * rateHz_ - 1) /
+                          (uint64_t(opl2::ClocksPerSample) * rateHz_);
+        size_t n = size_t(std::clamp<uint64_t>(wanted, MinCompletionSamples, SampleSource::MaxPull));
+        if (!source_->pull(native_.data(), n)) break;
+        pulled = true;
+        size_t made = resampler_->process(native_.data(), n, converted_.data(), converted_.size());
+        size_t used = std::min(made, count - got);
+        std::copy_n(converted_.begin(), used, out + got);
+        got += used;
+        // Only once the spare frames are all taken are new ones made: they start afresh.
+        spare_.assign(converted_.begin() + long(used), converted_.begin() + long(made));
+        spareFirst_ = 0;
+    }
+    if (pulled) source_->pulled();
     if (got < count) {
         std::fill(out + got, out + count, 0.0f);
         underruns_.fetch_add(1, std::memory_order_relaxed);
     }
-    int64_t now = monotonicNanoseconds();
-    {
-        std::lock_guard lock(clockMutex_);
-        schedule_->taken(now, first + got, count, got < count);
-    }
+    const uint64_t first = frames_;
+    frames_ += count;
     if (tap_.taken) tap_.taken(tap_.context, now, first, out, count);
-}
-
-uint64_t SdlOutput::samplesWanted(int64_t nowNs) {
-    uint64_t target;
-    {
-        std::lock_guard lock(clockMutex_);
-        target = schedule_->framesDue(nowNs);
-    }
-    uint64_t written = ring_.written();
-    if (written >= target) return 0;
-    uint64_t frames = target - written;
-    // Native samples for that many device frames, rounded up.
-    constexpr uint64_t ChipHz = opl2::MasterClockHz;
-    uint64_t samples = (frames * ChipHz + uint64_t(opl2::ClocksPerSample) * rateHz_ - 1) /
-                       (uint64_t(opl2::ClocksPerSample) * rateHz_);
-    return std::max(samples, MinCompletionSamples);
-}
-
-int64_t SdlOutput::nanosecondsUntilWanted(int64_t nowNs, uint64_t) {
-    uint64_t written = ring_.written();
-    std::lock_guard lock(clockMutex_);
-    return schedule_->nanosecondsUntilDue(nowNs, written);
-}
-
-void SdlOutput::write(const int16_t* samples, size_t count) {
-    while (count > 0) {
-        size_t block = std::min(count, MaxInputBlock);
-        size_t made = resampler_->process(samples, block, converted_.data(), converted_.size());
-        // The ring is far larger than the lead; if the device has stopped pulling it may fill,
-        // and then the newest samples go (the device is about to be found lost).
-        ring_.write(converted_.data(), made);
-        samples += block;
-        count -= block;
-    }
-}
-
-void SdlOutput::machineThreadStarts() {
-    // Where the system allows it (SDL asks rtkit when the process may not raise it itself);
-    // otherwise the thread runs on at its own priority.
-    SDL_SetThreadPriority(SDL_THREAD_PRIORITY_TIME_CRITICAL);
+    inCallback_.store(false, std::memory_order_release);
 }
 
 void SdlOutput::play(int64_t nowNs) {
-    {
-        std::lock_guard lock(clockMutex_);
-        schedule_->start(nowNs);
-    }
+    askedNs_.store(nowNs, std::memory_order_relaxed);
+    playing_.store(true, std::memory_order_release);
     SDL_PauseAudioDevice(deviceId_, 0);
 }
 
@@ -186,14 +165,10 @@ bool SdlOutput::lost() {
             events[i].adevice.which == deviceId_)
             lost_ = true;
     if (SDL_GetAudioDeviceStatus(deviceId_) == SDL_AUDIO_STOPPED) lost_ = true;
-    int64_t last;
-    bool playing;
-    {
-        std::lock_guard lock(clockMutex_);
-        last = schedule_->lastCallbackNs();
-        playing = schedule_->started();
-    }
-    if (playing && monotonicNanoseconds() - last > StallNs) lost_ = true;
+    // A callback that waits for the CPU (the program keeps it) is not a device that stopped.
+    if (playing_.load(std::memory_order_acquire) && !inCallback_.load(std::memory_order_acquire) &&
+        monotonicNanoseconds() - askedNs_.load(std::memory_order_relaxed) > StallNs)
+        lost_ = true;
     return lost_;
 }
 

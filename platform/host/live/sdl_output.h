@@ -1,27 +1,24 @@
 #pragma once
 // The sound device through SDL2's audio (which reaches PipeWire, PulseAudio, ALSA or JACK).
 //
-// The device pulls buffers of `bufferFrames` (about 10 ms) from its own thread; the callback
-// copies them out of a lock-free ring and never waits for the machine. The machine thread
-// resamples the chip's stream to the device rate and completes each buffer in one go, shortly
-// before the device takes it, and sleeps in between (buffer_schedule.h). A register write made
-// meanwhile lands in the buffer after the one already complete: it reaches the device between
-// the lead and one buffer plus the lead after it is made (6 ms on average at the defaults,
-// plus the resampler's lag of about 1.5 ms), and is heard once the device has played what it
-// holds before it (one more buffer).
+// The device asks for buffers of `bufferFrames` (about 10 ms) from its own thread, and its
+// callback renders each as it is asked: it moves the machine on through the source (the live
+// clock) by as many native samples as the buffer needs, resamples them to the device rate and
+// hands them over; what the resampler gives beyond the buffer is kept for the next one. No
+// other thread is woken for it, and the buffer holds everything the program wrote before the
+// device asked: a write reaches the device up to a buffer after it is made (half of one on
+// average), plus the resampler's lag of about 1.5 ms, and is heard once the device has played
+// what it holds before it (one more buffer). About 17 ms in all, on average, at the defaults.
+//
+// The callback waits for the CPU while the program runs DOS code between two wait points;
+// the device's own buffering covers a few milliseconds of that.
 
-#include "platform/host/live/buffer_schedule.h"
-#include "platform/host/live/host_time.h"
 #include "platform/host/live/resampler.h"
-#include "platform/host/live/sample_ring.h"
 #include "platform/host/live/sound_output.h"
-#include "platform/pc/clock.h"
 
-#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -32,15 +29,10 @@ struct SdlOutputConfig {
     uint32_t rateHz = 48000;       // asked for; a device with a rate of its own keeps it
     // The device's buffer: 10.7 ms at 48 kHz (SDL wants a power of two).
     uint16_t bufferFrames = 512;
-    // How long before the device is due to take a buffer that buffer is complete: room for the
-    // machine thread to be late (it may have to wait for the program to reach a wait point).
-    // Every write waits this long on top of the buffering. More than a device buffer keeps
-    // several of them complete ahead. It grows by itself where the device finds gaps.
-    pc::Ticks leadTicks = pc::ticksFromMilliseconds(1);
 };
 
-// Sees every buffer as the device takes it (measurements and tests). Called on the device's
-// thread: it must not block or allocate.
+// Sees every buffer as the device takes it (measurements and tests): `nowNs` is when the device
+// asked for it. Called on the device's thread: it must not block or allocate.
 struct DeviceTap {
     void (*taken)(void* context, int64_t nowNs, uint64_t firstFrame, const float* frames,
                   size_t count) = nullptr;
@@ -49,21 +41,16 @@ struct DeviceTap {
 
 class SdlOutput final : public SoundOutput {
 public:
-    static constexpr size_t RingFrames = 16384;
     // Opens the device, paused. On failure returns null and says why in `error`.
     static std::unique_ptr<SdlOutput> open(const SdlOutputConfig& config, std::string& error);
+    // Closes the device: it waits for a callback under way, so the CPU must not be held.
     ~SdlOutput() override;
 
-    // Nothing until `lead` before the next buffer is due; then what completes it. Before play():
-    // the buffers the device takes within `lead` of starting.
-    uint64_t samplesWanted(int64_t nowNs) override;
-    void write(const int16_t* samples, size_t count) override;
+    bool pulls() const override { return true; }
+    void setSource(SampleSource* source) override { source_ = source; }
+    uint64_t samplesWanted(int64_t) override { return 0; }
+    void write(const int16_t*, size_t) override {}
     void play(int64_t nowNs) override;
-    // As SDL's audio thread: the machine thread's timing is the device's.
-    void machineThreadStarts() override;
-    // When the next buffer that is not complete is to be completed: `lead` before it is due
-    // (any count of samples: they are wanted a buffer at a time).
-    int64_t nanosecondsUntilWanted(int64_t nowNs, uint64_t samples) override;
     bool lost() override;
     bool audible() const override { return true; }
     uint64_t underruns() const override { return underruns_.load(std::memory_order_relaxed); }
@@ -75,26 +62,34 @@ public:
     void setTap(DeviceTap tap) { tap_ = tap; }
 
 private:
-    explicit SdlOutput(pc::Ticks leadTicks) : leadNs_(nanosecondsFromTicks(leadTicks)) {}
+    SdlOutput() = default;
     bool openDevice(const SdlOutputConfig& config, std::string& error);
     static void callback(void* self, uint8_t* stream, int length);
     void take(float* out, size_t count);
+    // Renders and resamples until `count` frames are ready; false when the source gave none.
+    bool render(size_t count);
 
-    int64_t leadNs_;
     bool subsystem_ = false;
     uint32_t deviceId_ = 0;
     uint32_t rateHz_ = 0;
     uint16_t bufferFrames_ = 0;
     std::string driver_;
-    std::unique_ptr<Resampler> resampler_;
-    SampleRing ring_{RingFrames};
-    std::vector<float> converted_;  // the machine thread's resampler output
+    SampleSource* source_ = nullptr;
     DeviceTap tap_;
 
-    // When the buffers are completed, learnt from the device's callbacks.
-    std::mutex clockMutex_;
-    std::unique_ptr<BufferSchedule> schedule_;
+    // The device's thread only, while playing.
+    std::unique_ptr<Resampler> resampler_;
+    std::vector<int16_t> native_;   // the chip's samples for it
+    std::vector<float> converted_;  // the resampler's output
+    std::vector<float> spare_;      // what it gave beyond the last buffer, from spareFirst_ on
+    size_t spareFirst_ = 0;
+    uint64_t frames_ = 0;           // frames taken so far
 
+    // When the device last asked for a buffer, and whether it is inside its callback now (a
+    // callback that waits for the CPU is not a device that has stopped).
+    std::atomic<int64_t> askedNs_{0};
+    std::atomic<bool> inCallback_{false};
+    std::atomic<bool> playing_{false};
     std::atomic<uint64_t> underruns_{0};
     bool lost_ = false;
 };

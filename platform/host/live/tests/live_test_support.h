@@ -62,18 +62,23 @@ bool waitUntil(Done done, pc::WaitReason reason, std::chrono::milliseconds limit
     return true;
 }
 
-// Keeps every native sample the machine renders, and passes them on to the output it wraps.
-class RecordingOutput final : public host::SoundOutput {
+// Keeps every native sample the machine renders, and passes them on to the output it wraps (a
+// device that asks for them gets them through it).
+class RecordingOutput final : public host::SoundOutput, private host::SampleSource {
 public:
     explicit RecordingOutput(std::unique_ptr<host::SoundOutput> inner, std::vector<int16_t>& samples)
         : inner_(std::move(inner)), samples_(samples) {}
+    bool pulls() const override { return inner_->pulls(); }
+    void setSource(host::SampleSource* source) override {
+        source_ = source;
+        inner_->setSource(this);
+    }
     uint64_t samplesWanted(int64_t nowNs) override { return inner_->samplesWanted(nowNs); }
     void write(const int16_t* samples, size_t count) override {
         samples_.insert(samples_.end(), samples, samples + count);
         inner_->write(samples, count);
     }
     void play(int64_t nowNs) override { inner_->play(nowNs); }
-    void machineThreadStarts() override { inner_->machineThreadStarts(); }
     uint64_t stepSamples() const override { return inner_->stepSamples(); }
     int64_t nanosecondsUntilWanted(int64_t nowNs, uint64_t samples) override {
         return inner_->nanosecondsUntilWanted(nowNs, samples);
@@ -84,8 +89,16 @@ public:
     std::string description() const override { return "recording: " + inner_->description(); }
 
 private:
+    bool pull(int16_t* out, size_t count) override {
+        if (!source_->pull(out, count)) return false;
+        samples_.insert(samples_.end(), out, out + count);
+        return true;
+    }
+    void pulled() override { source_->pulled(); }
+
     std::unique_ptr<host::SoundOutput> inner_;
     std::vector<int16_t>& samples_;
+    host::SampleSource* source_ = nullptr;
 };
 
 // An output that wants a short prefill and then nothing more: after start the machine thread

@@ -1,13 +1,11 @@
-// The pieces behind the live clock's output: the ring between the machine thread and the
-// device, the wall clock's demand, the resampler, and SDL's dummy and disk devices.
+// The pieces behind the live clock's output: the wall clock's demand, the resampler, and SDL's
+// dummy and disk devices.
 
 #include <gtest/gtest.h>
 
-#include "platform/host/live/buffer_schedule.h"
 #include "platform/host/live/host_time.h"
 #include "platform/host/live/live_clock.h"
 #include "platform/host/live/resampler.h"
-#include "platform/host/live/sample_ring.h"
 #include "platform/host/live/sdl_output.h"
 #include "platform/host/live/tests/live_test_support.h"
 #include "platform/host/live/wall_clock_output.h"
@@ -31,49 +29,6 @@ TEST(HostTime, ConversionsHoldOverLongRuns) {
     EXPECT_EQ(host::nanosecondsFromTicks(36'000 * pc::CrystalHz + pc::CrystalHz / 2), TenHours + 500'000'000);
     EXPECT_EQ(host::framesFromNanoseconds(TenHours + 10'000'000, 48'000), 36'000ULL * 48'000 + 480);
     EXPECT_EQ(host::nanosecondsFromFrames(48'000ULL * 36'000 + 24'000, 48'000), TenHours + 500'000'000);
-}
-
-TEST(SampleRing, KeepsOrderAcrossTheWrapAndNeverOverfills) {
-    host::SampleRing ring(8);
-    float in[5], out[8];
-    float next = 0, expect = 0;
-    for (int round = 0; round < 20; ++round) {
-        for (float& v : in) v = next++;
-        ASSERT_EQ(ring.write(in, 5), 5u);
-        ASSERT_EQ(ring.read(out, 3), 3u);
-        for (int i = 0; i < 3; ++i) ASSERT_EQ(out[i], expect++);
-        ASSERT_EQ(ring.read(out, 2), 2u);
-        for (int i = 0; i < 2; ++i) ASSERT_EQ(out[i], expect++);
-    }
-    for (float& v : in) v = next++;
-    EXPECT_EQ(ring.write(in, 5), 5u);
-    EXPECT_EQ(ring.write(in, 5), 3u);  // full: only what fits
-    EXPECT_EQ(ring.written() - ring.read(), 8u);
-    EXPECT_EQ(ring.read(out, 8), 8u);
-    EXPECT_EQ(ring.read(out, 8), 0u);
-}
-
-TEST(SampleRing, OneWriterAndOneReaderOnTwoThreads) {
-    host::SampleRing ring(256);
-    constexpr int Total = 200'000;
-    std::thread writer([&] {
-        float block[37];
-        int next = 0;
-        while (next < Total) {
-            int n = std::min<int>(37, Total - next);
-            for (int i = 0; i < n; ++i) block[i] = float(next + i);
-            next += int(ring.write(block, size_t(n)));
-        }
-    });
-    float block[29];
-    int expect = 0;
-    bool inOrder = true;
-    while (expect < Total) {
-        size_t got = ring.read(block, 29);
-        for (size_t i = 0; i < got; ++i) inOrder = inOrder && block[i] == float(expect++);
-    }
-    writer.join();
-    EXPECT_TRUE(inOrder);
 }
 
 TEST(WallClockOutput, WantsWhatRealTimeHasReached) {
@@ -130,108 +85,6 @@ TEST(WallClockOutput, SaysWhenItWillWantAStepsWorth) {
     EXPECT_EQ(shortLead.stepSamples(), pc::ticksFromMilliseconds(2) / pc::TicksPerSample);
 }
 
-// A device of 512-frame buffers that calls back every 10 ms exactly, after the warm-up.
-struct ScheduledDevice {
-    static constexpr int64_t Period = 10'000'000;
-    static constexpr int64_t Lead = 1'000'000;
-    static constexpr uint64_t Frames = 512;
-    host::BufferSchedule schedule{10'666'667, Frames, Lead};
-    int64_t now = 1'000'000'000;
-    uint64_t taken = 0;
-
-    void callback(int64_t after = Period, uint64_t got = Frames) {
-        now += after;
-        taken += got;
-        schedule.taken(now, taken, Frames, got < Frames);
-    }
-    ScheduledDevice() {
-        schedule.start(now);
-        for (uint64_t i = 0; i < host::BufferSchedule::WarmUpCallbacks; ++i) callback(i == 0 ? 0 : Period);
-    }
-};
-
-// Each buffer is completed in one go, the lead before it is due, and nothing in between.
-TEST(BufferSchedule, CompletesEachBufferItsLeadBeforeItIsDue) {
-    ScheduledDevice device;
-    host::BufferSchedule& s = device.schedule;
-    const int64_t t = device.now;
-    const uint64_t taken = device.taken;
-    EXPECT_EQ(s.periodNs(), ScheduledDevice::Period);
-    EXPECT_EQ(s.leadNs(), ScheduledDevice::Lead);
-    struct Case {
-        int64_t at;         // after the last callback
-        uint64_t written;   // beyond what was taken
-        uint64_t due;       // frames due beyond what was taken
-        int64_t untilDue;   // from `at` on, with `written`
-    };
-    const Case cases[] = {
-        {0, 0, 0, 9'000'000},                     // the next buffer: the lead before its time
-        {8'999'999, 0, 0, 1},
-        {9'000'000, 0, 512, 0},                   // now: the whole buffer
-        {9'000'000, 300, 512, 0},                 // the rest of it
-        {9'000'000, 512, 512, 10'000'000},        // complete: the one after, a period later
-        {9'000'000, 640, 512, 10'000'000},        // a resampler block more makes no difference
-        {10'000'000, 512, 512, 9'000'000},        // due but not come: the one after waits
-        {13'000'000, 512, 512, 6'000'000},
-        {19'500'000, 512, 512, 9'000'000},        // a period late: look again now and then
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "at " << c.at << ", written " << c.written);
-        EXPECT_EQ(s.framesDue(t + c.at), taken + c.due);
-        EXPECT_EQ(s.nanosecondsUntilDue(t + c.at, taken + c.written), c.untilDue);
-    }
-}
-
-// The first buffers follow the nominal period with one buffer more complete; the learnt period
-// is the device's own (a dummy device of SDL's comes every 10 ms for 10.7 ms of frames), and a
-// single late callback moves it only a little.
-TEST(BufferSchedule, LearnsTheDevicesPeriod) {
-    host::BufferSchedule s(10'666'667, 512, 1'000'000);
-    const int64_t t0 = 5'000'000'000;
-    EXPECT_EQ(s.framesDue(t0), 1024u);  // before playing: two buffers
-    s.start(t0);
-    uint64_t taken = 0;
-    int64_t now = t0;
-    for (int i = 0; i < 8; ++i) {
-        now += i == 0 ? 2'000'000 : 10'100'000;
-        taken += 512;
-        s.taken(now, taken, 512, false);
-    }
-    EXPECT_NEAR(double(s.periodNs()), 10'100'000.0, 1'000.0);
-    EXPECT_EQ(s.framesDue(now), taken);  // warmed up: only the lead ahead
-    s.taken(now + 15'100'000, taken + 512, 512, false);
-    EXPECT_NEAR(double(s.periodNs()), 10'100'000.0 + 5'000'000.0 / 8, 1'000.0);
-}
-
-// A lead of more than a period keeps several buffers complete.
-TEST(BufferSchedule, ALongLeadKeepsBuffersCompleteAhead) {
-    host::BufferSchedule s(10'000'000, 512, 35'000'000);
-    const int64_t t0 = 1'000'000'000;
-    s.start(t0);
-    uint64_t taken = 0;
-    for (int i = 0; i < 8; ++i) s.taken(t0 + i * 10'000'000, taken += 512, 512, false);
-    const int64_t last = t0 + 7 * 10'000'000;
-    EXPECT_EQ(s.framesDue(last), taken + 3 * 512);
-    EXPECT_EQ(s.framesDue(last + 4'999'999), taken + 3 * 512);
-    EXPECT_EQ(s.framesDue(last + 5'000'000), taken + 4 * 512);
-    EXPECT_EQ(s.nanosecondsUntilDue(last, taken + 3 * 512), 5'000'000);
-}
-
-// Gaps make the lead grow a step at a time, to a limit; a long run without them brings it back
-// down to where it was set.
-TEST(BufferSchedule, GapsLengthenTheLeadForAWhile) {
-    ScheduledDevice device;
-    host::BufferSchedule& s = device.schedule;
-    device.callback(ScheduledDevice::Period, 100);
-    EXPECT_EQ(s.leadNs(), ScheduledDevice::Lead + host::BufferSchedule::LeadStepNs);
-    for (int i = 0; i < 20; ++i) device.callback(ScheduledDevice::Period, 0);
-    EXPECT_EQ(s.leadNs(), host::BufferSchedule::MaxLeadNs);
-    for (uint64_t i = 0; i < host::BufferSchedule::CallbacksBeforeEasing; ++i) device.callback();
-    EXPECT_EQ(s.leadNs(), host::BufferSchedule::MaxLeadNs - host::BufferSchedule::LeadStepNs);
-    for (uint64_t i = 0; i < 10 * host::BufferSchedule::CallbacksBeforeEasing; ++i) device.callback();
-    EXPECT_EQ(s.leadNs(), ScheduledDevice::Lead);
-}
-
 TEST(Resampler, KeepsPitchLevelAndLength) {
     host::Resampler resampler(48'000);
     ASSERT_TRUE(resampler.ok()) << resampler.error();
@@ -260,19 +113,53 @@ TEST(Resampler, KeepsPitchLevelAndLength) {
     EXPECT_NEAR(peak, 0.5, 0.01);
 }
 
-// Until the device's period is known, one buffer more than the lead needs is kept complete.
-TEST(SdlOutput, DummyDeviceAsksForItsFirstBuffersBeforePlaying) {
+// Counts what SDL's dummy device pulls, buffer by buffer, as it asks.
+struct CountingSource final : host::SampleSource {
+    std::atomic<uint64_t> samples{0};
+    std::atomic<uint64_t> buffers{0};
+    bool pull(int16_t* out, size_t count) override {
+        std::fill_n(out, count, int16_t(0));
+        samples += count;
+        return true;
+    }
+    void pulled() override { ++buffers; }
+};
+
+struct TapCount {
+    std::atomic<uint64_t> frames{0};
+    static void taken(void* context, int64_t, uint64_t, const float*, size_t count) {
+        static_cast<TapCount*>(context)->frames += count;
+    }
+};
+
+// The device renders each buffer as it asks for it: what it pulls makes up the frames it has
+// taken (and no more than what the resampler holds back besides), once for each buffer.
+TEST(SdlOutput, DummyDevicePullsEachBufferAsItAsks) {
     host::SdlOutputConfig config;
     config.driver = "dummy";
     std::string error;
-    auto output = host::SdlOutput::open(config, error);
-    ASSERT_TRUE(output) << error;
-    EXPECT_EQ(output->rateHz(), 48'000u);
-    EXPECT_EQ(output->bufferFrames(), 512u);
-    EXPECT_TRUE(output->audible());
-    EXPECT_FALSE(output->lost());
-    uint64_t wanted = output->samplesWanted(host::monotonicNanoseconds());
-    EXPECT_NEAR(double(wanted), 2 * 512 * ChipRateHz / 48'000, 2.0);
+    CountingSource source;
+    TapCount tap;
+    {
+        auto output = host::SdlOutput::open(config, error);
+        ASSERT_TRUE(output) << error;
+        EXPECT_EQ(output->rateHz(), 48'000u);
+        EXPECT_EQ(output->bufferFrames(), 512u);
+        EXPECT_TRUE(output->audible());
+        EXPECT_TRUE(output->pulls());
+        output->setSource(&source);
+        output->setTap({&TapCount::taken, &tap});
+        output->play(host::monotonicNanoseconds());
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        EXPECT_FALSE(output->lost());
+        EXPECT_EQ(output->underruns(), 0u);
+    }
+    const uint64_t buffers = tap.frames / 512;
+    ASSERT_GE(buffers, 5u);
+    EXPECT_EQ(source.buffers.load(), buffers);
+    const double expected = double(tap.frames) * ChipRateHz / 48'000;
+    EXPECT_GE(double(source.samples), expected);
+    EXPECT_LE(double(source.samples), expected + 200);
 }
 
 // The terminal front end restores the terminal on signals; opening the device must leave the
@@ -303,7 +190,6 @@ TEST(SdlOutput, DiskDeviceGetsTheChipsToneAtTheDeviceRate) {
         pc::MachineScope scope{machine};
         host::LiveConfig config;
         config.device.driver = "disk";
-        config.device.leadTicks = pc::ticksFromMilliseconds(40);  // no gaps on a loaded host
         host::LiveClock live{machine, config};
         livetest::setUpTone();
         live.start();
