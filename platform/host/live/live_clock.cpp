@@ -96,8 +96,11 @@ void LiveClock::start(std::unique_ptr<SoundOutput> output) {
         stats_.audible = output_->audible();
         stats_.output = output_->description();
     }
-    pulling_ = output_->pulls();
-    if (pulling_) output_->setSource(this);
+    {
+        std::lock_guard lock(stepMutex_);
+        pulling_ = output_->pulls();
+    }
+    if (output_->pulls()) output_->setSource(this);
     machine_.setClockDriver(this);
     machine_.keyboard.setArrivalNotice({&LiveClock::scanCodeArrived, this});
     running_ = true;
@@ -163,19 +166,15 @@ void LiveClock::run() {
 }
 
 void LiveClock::step(int64_t nowNs) {
-    Progress progress;
-    {
-        std::lock_guard lock(stepMutex_);
-        for (int piece = 0; piece < MaxStepPieces; ++piece) {
-            uint64_t wanted = output_->samplesWanted(nowNs);
-            if (wanted == 0) break;
-            uint64_t n = std::min(wanted, MaxStepSamples);
-            advance(block_.data(), n);
-            output_->write(block_.data(), n);
-        }
-        progress = takeProgress();
+    std::lock_guard lock(stepMutex_);
+    for (int piece = 0; piece < MaxStepPieces; ++piece) {
+        uint64_t wanted = output_->samplesWanted(nowNs);
+        if (wanted == 0) break;
+        uint64_t n = std::min(wanted, MaxStepSamples);
+        advance(block_.data(), n);
+        output_->write(block_.data(), n);
     }
-    publish(progress);
+    publish();
 }
 
 bool LiveClock::pull(int16_t* out, size_t count) {
@@ -187,13 +186,8 @@ bool LiveClock::pull(int16_t* out, size_t count) {
 }
 
 void LiveClock::pulled() {
-    Progress progress;
-    {
-        std::lock_guard lock(stepMutex_);
-        if (!pulling_) return;
-        progress = takeProgress();
-    }
-    publish(progress);
+    std::lock_guard lock(stepMutex_);
+    if (pulling_) publish();
 }
 
 void LiveClock::advance(int16_t* out, uint64_t count) {
@@ -215,28 +209,23 @@ void LiveClock::advance(int16_t* out, uint64_t count) {
     step_.samples += count;
 }
 
-LiveClock::Progress LiveClock::takeProgress() {
-    Progress progress = step_;
-    progress.underruns = retiredUnderruns_ + output_->underruns();
-    progress.resyncs = output_->resyncs();
-    step_.samples = 0;
-    return progress;
-}
-
-void LiveClock::publish(const Progress& progress) {
-    if (progress.samples == 0) return;
+void LiveClock::publish() {
+    if (step_.samples == 0) return;
+    const uint64_t underruns = retiredUnderruns_ + output_->underruns();
+    const uint64_t resyncs = output_->resyncs();
     bool wake;
     {
         std::lock_guard lock(stateMutex_);
-        machineTime_ = progress.time;
-        keyInterrupts_ = progress.keys;
-        timerInterrupts_ = progress.timers;
+        machineTime_ = step_.time;
+        keyInterrupts_ = step_.keys;
+        timerInterrupts_ = step_.timers;
         ++stats_.steps;
-        stats_.renderedSamples += progress.samples;
-        stats_.underruns = progress.underruns;
-        stats_.resyncs = progress.resyncs;
+        stats_.renderedSamples += step_.samples;
+        stats_.underruns = underruns;
+        stats_.resyncs = resyncs;
         wake = awaitedHasCome();
     }
+    step_.samples = 0;
     // The program's thread is woken only for what it waits for, and once for the whole step.
     if (wake) progress_.notify_all();
 }

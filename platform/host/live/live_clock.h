@@ -115,8 +115,6 @@ private:
         uint64_t keys = 0;
         uint64_t timers = 0;
         uint64_t samples = 0;  // rendered in the step
-        uint64_t underruns = 0;
-        uint64_t resyncs = 0;
     };
 
     void run();
@@ -125,9 +123,8 @@ private:
     void step(int64_t nowNs);
     // Moves the machine on by `count` samples and renders them into `out` (stepMutex_ held).
     void advance(int16_t* out, uint64_t count);
-    // The step's progress for the program's thread (stepMutex_ held), and its telling.
-    Progress takeProgress();
-    void publish(const Progress& progress);
+    // Tells the program's thread where the step has left the machine (stepMutex_ held).
+    void publish();
     bool pull(int16_t* out, size_t count) override;
     void pulled() override;
     static void scanCodeArrived(void* self);

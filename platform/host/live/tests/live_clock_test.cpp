@@ -473,6 +473,31 @@ TEST(LiveClock, DeviceThatGoesAwayLeavesTheProgramRunning) {
     EXPECT_EQ(live.stats().underruns, 3u);  // what the lost device counted stays counted
 }
 
+// A device that renders its buffers itself and then goes away: the wall clock takes over, and
+// whatever the device still asks for is not rendered (the machine thread moves the machine on).
+TEST(LiveClock, DeviceThatAsksForItsBuffersAndGoesAway) {
+    pc::Machine machine{pc::MachineConfig{}};
+    pc::MachineScope scope{machine};
+    host::LiveClock live{machine};
+    std::vector<std::string> notices;
+    live.setNoticeSink([&](const std::string& text) { notices.push_back(text); });
+    TimerLog log;
+    log.install();
+    const pc::Ticks start = livetest::startTimer(1193);
+    std::atomic<uint64_t> refused{0};
+    live.start(std::make_unique<livetest::PullingOutput>(100'000'000, refused));
+    EXPECT_TRUE(live.stats().audible);
+    ASSERT_TRUE(waitUntil([&] { return log.times.size() >= 20; }, pc::WaitReason::Sleep));
+    ASSERT_TRUE(waitUntil([&] { return !live.stats().audible; }, pc::WaitReason::Sleep));
+    size_t atLoss = log.times.size();
+    ASSERT_TRUE(waitUntil([&] { return log.times.size() >= atLoss + 40; }, pc::WaitReason::Poll));
+    live.stop();
+    EXPECT_EQ(notices.size(), 1u);
+    EXPECT_GT(refused.load(), 0u);
+    for (size_t i = 0; i < log.times.size(); ++i)
+        ASSERT_EQ(log.times[i], start + (i + 1) * 1193 * pc::TicksPerTimerCount) << "interrupt " << i;
+}
+
 // QUELL_NO_OPL2=1: no card at 0x388; the live clock runs on the wall clock and opens no device.
 TEST(LiveClock, RunsAMachineWithoutTheFmCard) {
     setenv("QUELL_NO_OPL2", "1", 1);

@@ -7,9 +7,11 @@
 #include "platform/host/live/wall_clock_output.h"
 #include "platform/pc/cpu.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace livetest {
@@ -117,6 +119,47 @@ public:
 
 private:
     uint64_t written_ = 0;
+};
+
+// A device of the tests' own that asks for its buffers from a thread of its own, every 5 ms, as
+// SDL's callback does. After `lostAfterNs` it says it is lost, and goes on asking all the same;
+// `refused` counts the buffers the clock did not render any more.
+class PullingOutput final : public host::SoundOutput {
+public:
+    PullingOutput(int64_t lostAfterNs, std::atomic<uint64_t>& refused) : lostAfterNs_(lostAfterNs), refused_(refused) {}
+    ~PullingOutput() override {
+        stopping_ = true;
+        if (thread_.joinable()) thread_.join();
+    }
+    bool pulls() const override { return true; }
+    void setSource(host::SampleSource* source) override { source_ = source; }
+    uint64_t samplesWanted(int64_t) override { return 0; }
+    void write(const int16_t*, size_t) override {}
+    void play(int64_t nowNs) override {
+        playNs_ = nowNs;
+        thread_ = std::thread([this] {
+            int16_t buffer[240];
+            while (!stopping_) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                if (source_->pull(buffer, 240))
+                    source_->pulled();
+                else
+                    ++refused_;
+            }
+        });
+    }
+    bool lost() override { return host::monotonicNanoseconds() - playNs_ > lostAfterNs_; }
+    bool audible() const override { return true; }
+    uint64_t underruns() const override { return 0; }
+    std::string description() const override { return "pulling device"; }
+
+private:
+    int64_t lostAfterNs_;
+    std::atomic<uint64_t>& refused_;
+    host::SampleSource* source_ = nullptr;
+    int64_t playNs_ = 0;
+    std::atomic<bool> stopping_{false};
+    std::thread thread_;
 };
 
 // An audible output, paced by the wall clock, whose device goes away `lostAfterNs` after play().
