@@ -18,9 +18,12 @@ namespace {
 // A device that stops asking for buffers this long is taken as gone: nothing else would move
 // the machine on.
 constexpr int64_t StallNs = 500'000'000;
-// The resampler gives its output in blocks (of about 130 frames at 48 kHz): a buffer that lacks
-// a few frames is completed by a few more of these at a time, not one by one.
-constexpr uint64_t MinCompletionSamples = 16;
+// The resampler gives its output in blocks (of about 130 frames at 48 kHz, for 134 samples in):
+// a buffer that lacks a few frames is completed by a third of a block at a time, so that the
+// rest of a block seldom takes more than one more call (each is a turn of the CPU and of the
+// chip), while the samples rendered beyond what the buffer needs (which later writes must
+// wait for) stay few.
+constexpr uint64_t MinCompletionSamples = 48;
 
 // The ALSA library prints its own complaints to stderr when there is no card; SDL hands us the
 // same reason as an error string, which is reported once in plain words. Quiet stderr meanwhile.
