@@ -155,8 +155,6 @@ int measureLatency(host::LiveClock& live, pc::Machine& machine, const host::SdlO
     pc::setVector(9, {&KeyCount::keyboard, &count});
     live.start(std::move(output));
     setUpTone();
-    // Once the device's period is known (its first callbacks).
-    sleepFor(pc::ticksFromMilliseconds(200));
     // A key is typed at any moment of the device's buffer, as a tracker's user types a note;
     // the program, polling in its main loop, writes the key-on as soon as it sees the key.
     std::atomic<bool> polling{false};
