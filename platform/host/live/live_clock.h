@@ -68,7 +68,7 @@ struct LiveConfig {
 struct LiveStats {
     uint64_t steps = 0;            // times the machine was moved on: device buffers, wall clock steps
     uint64_t renderedSamples = 0;  // native-rate samples rendered live
-    uint64_t underruns = 0;        // device buffers that found the queue short
+    uint64_t underruns = 0;        // device buffers that could not be filled (played a gap)
     uint64_t resyncs = 0;          // times the wall clock gave up catching up
     bool audible = false;          // a sound device is playing the stream
     std::string output;            // what paces the machine, in words
@@ -164,7 +164,7 @@ private:
     // Scan codes queued at the keyboard controller while the clock runs (any thread).
     std::atomic<uint64_t> keyArrivals_{0};
 
-    // What the machine thread tells the program's thread after each step.
+    // What each step tells the program's thread.
     mutable std::mutex stateMutex_;
     std::condition_variable progress_;  // what the program's thread awaits has come
     pc::Ticks machineTime_ = 0;

@@ -67,7 +67,7 @@ public:
     virtual bool lost() = 0;
     // True when what is written is heard (a device), false for the silent wall clock.
     virtual bool audible() const = 0;
-    // Times the device found too little queued and played a gap instead.
+    // Device buffers that could not be filled: the device played a gap instead.
     virtual uint64_t underruns() const = 0;
     // Times the output fell so far behind real time that it gave up catching up.
     virtual uint64_t resyncs() const { return 0; }
