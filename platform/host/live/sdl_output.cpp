@@ -24,6 +24,7 @@ constexpr int64_t StallNs = 500'000'000;
 // chip), while the samples rendered beyond what the buffer needs (which later writes must
 // wait for) stay few.
 constexpr uint64_t MinCompletionSamples = 48;
+constexpr int MaxPullsPerBuffer = 64;
 
 // The ALSA library prints its own complaints to stderr when there is no card; SDL hands us the
 // same reason as an error string, which is reported once in plain words. Quiet stderr meanwhile.
@@ -125,7 +126,8 @@ void SdlOutput::take(float* out, size_t count) {
     std::copy_n(spare_.begin() + long(spareFirst_), got, out);
     spareFirst_ += got;
     bool pulled = false;
-    while (got < count && source_) {
+    // (Bounded: a buffer of the largest size takes a dozen pulls.)
+    for (int pulls = 0; got < count && source_ && pulls < MaxPullsPerBuffer; ++pulls) {
         // Native samples for the frames still wanted, rounded up.
         constexpr uint64_t ChipHz = opl2::MasterClockHz;
         const uint64_t frames = count - got;
