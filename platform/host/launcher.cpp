@@ -62,6 +62,8 @@ int runDosProgram(dos::ProgramMain programMain, int argc, char** argv, LaunchCon
         std::string line = std::string(config.programName) + ": " + notice + "\r\n";
         frontEnd.writeProgramOutput(line.data(), line.size());
     });
+    // The screen is drawn when the page has changed, looked at where DOS code has just run.
+    live.setAfterDosCode([&frontEnd] { frontEnd.pageMayHaveChanged(); });
     live.start();
     crashSoonWhenAsked();
 

@@ -198,6 +198,7 @@ void LiveClock::advance(int16_t* out, uint64_t count) {
         step_.time = machine_.now();
         step_.keys = machine_.interruptCount(1);
         step_.timers = machine_.interruptCount(0);
+        if (afterDosCode_) afterDosCode_();
     }
     // Every write up to `end` is queued at the chip now; what the program writes from here on
     // is stamped at or after `end`, so the samples can be rendered without the CPU.
@@ -301,6 +302,7 @@ void LiveClock::waitPoint(pc::Machine& machine, pc::WaitReason reason, pc::Ticks
         if (reason == pc::WaitReason::Sleep) machine.advanceTo(machine.now() + duration);
         return;
     }
+    if (afterDosCode_) afterDosCode_();
     switch (reason) {
     case pc::WaitReason::Poll: {
         // A program that polls (for a key, in its main loop) waits here until it has something

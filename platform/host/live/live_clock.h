@@ -87,6 +87,10 @@ public:
 
     // Where the notice goes; by default to stderr. Set before start().
     void setNoticeSink(NoticeSink sink) { noticeSink_ = std::move(sink); }
+    // Called with the CPU held each time DOS code has run and the CPU is about to be let go: at
+    // the program's wait points and after each step of the machine (where the front end looks
+    // whether the page changed). Set before start().
+    void setAfterDosCode(std::function<void()> hook) { afterDosCode_ = std::move(hook); }
 
     // Opens the sound device (or takes the wall clock), installs this clock as the machine's
     // driver and starts the machine thread. Machine time goes on from where the machine is.
@@ -141,6 +145,7 @@ private:
     pc::Machine& machine_;
     LiveConfig config_;
     NoticeSink noticeSink_;
+    std::function<void()> afterDosCode_;
     bool running_ = false;     // program's thread only
     bool insideWait_ = false;  // program's thread: delivering interrupts at a wait point
     pc::Ticks pollReturned_ = 0;  // program's thread: machine time at which the last poll returned

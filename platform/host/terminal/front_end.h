@@ -3,9 +3,10 @@
 // keys as the PC keyboard's scan codes.
 //
 // Two threads of its own, both running while the front end owns the terminal:
-//   refresh   about 60 times a second: holds the CPU just long enough to copy the text page
-//             and the cursor, then draws what changed (one write per frame, none when nothing
-//             did), and sleeps until the next frame is due;
+//   refresh   draws what changed on the page (one write per frame, at most about 60 a second).
+//             Where the live clock watches the page (pageMayHaveChanged), it is handed each
+//             page that changed and sleeps otherwise; else it copies the page and the cursor
+//             itself at each frame time, holding the CPU just long enough for that;
 //   input     reads the terminal, decodes its bytes into keys and queues their scan codes at
 //             the keyboard controller (which takes them from any thread), a stroke at a time.
 // The program itself runs on its own thread (or with the live clock's machine thread); the
@@ -76,6 +77,12 @@ public:
     // Whether the terminal reports keys with the kitty protocol (known shortly after start).
     bool kittyKeyboard() const { return kittyPushed_; }
 
+    // Called with the CPU held by a thread that has run DOS code and is about to let the CPU go
+    // (the live clock calls it at the program's wait points and after each step of the
+    // machine). Once a frame's time has come, the page is compared here with the one handed on
+    // last; only a page that changed is copied and wakes the refresh thread.
+    void pageMayHaveChanged();
+
     // The program's standard output (code page bytes). While the front end owns the screen the
     // text is kept and written to the normal screen when the front end gives the terminal back
     // (suspend or stop); otherwise it is written at once. Returns `size`.
@@ -111,7 +118,14 @@ private:
 
     std::mutex outputMutex_;  // one writer at a time on the terminal
     ScreenRenderer renderer_;  // refresh thread
-    ScreenSnapshot screen_;    // refresh thread: the page as last copied
+    ScreenSnapshot screen_;    // refresh thread: the page it draws
+    // The page as handed on last, and when it is next looked at: whoever holds the CPU.
+    ScreenSnapshot looked_;
+    int64_t nextLookNs_ = 0;
+    std::atomic<bool> watched_{false};  // pageMayHaveChanged() is called
+    // A page handed on to the refresh thread (wakeMutex_).
+    ScreenSnapshot handed_;
+    bool hasHanded_ = false;
     std::atomic<bool> redrawAll_{false};
     KeyDecoder decoder_;       // input thread
     ScanCodeEncoder encoder_;  // input thread
