@@ -153,6 +153,8 @@ int runDosProgram(dos::ProgramMain programMain, int argc, char** argv, LaunchCon
         const std::string lines = noticeLines(config.programName, notice);
         frontEnd.writeProgramOutput(lines.data(), lines.size());
     });
+    // The screen is drawn when the page has changed, looked at where DOS code has just run.
+    live.setAfterDosCode([&frontEnd] { frontEnd.pageMayHaveChanged(); });
     live.start();
     crashSoonWhenAsked();
 

@@ -5,6 +5,12 @@ namespace pc {
 void KeyboardController::queueScanCode(uint8_t code) {
     std::lock_guard lock(mutex_);
     queue_.push_back(code);
+    if (arrival_.notify) arrival_.notify(arrival_.context);
+}
+
+void KeyboardController::setArrivalNotice(ScanCodeArrival notice) {
+    std::lock_guard lock(mutex_);
+    arrival_ = notice;
 }
 
 bool KeyboardController::hasQueuedCode() const {

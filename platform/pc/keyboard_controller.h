@@ -4,7 +4,8 @@
 // only after the CPU has taken the interrupt for the previous one. Port 0x61 (system control)
 // accepts the acknowledge pulse that some keyboard handlers send and otherwise reads back.
 //
-// The host side (terminal front end, test scripts) queues codes from any thread.
+// The host side (terminal front end, test scripts) queues codes from any thread. Whoever paces
+// the machine in real time can be told of each arrival, to wake a program that waits for keys.
 
 #include "platform/pc/port_bus.h"
 
@@ -14,11 +15,21 @@
 
 namespace pc {
 
+// Called on the queueing thread, with the controller's lock held: it must not call back into
+// the controller.
+struct ScanCodeArrival {
+    void (*notify)(void* context) = nullptr;
+    void* context = nullptr;
+};
+
 class KeyboardController final : public PortDevice {
 public:
     // Host side, any thread.
     void queueScanCode(uint8_t code);
     bool hasQueuedCode() const;
+    // Who is told when a code is queued (none by default). Once this returns, the previous
+    // receiver is no longer called.
+    void setArrivalNotice(ScanCodeArrival notice);
 
     // Machine side: moves the next code into the output buffer; false when none waits.
     bool latchNext();
@@ -30,6 +41,7 @@ public:
 private:
     mutable std::mutex mutex_;
     std::deque<uint8_t> queue_;
+    ScanCodeArrival arrival_;
     uint8_t output_ = 0;
     uint8_t systemControl_ = 0;
 };

@@ -12,18 +12,23 @@ namespace host {
 
 namespace {
 
-// The most the machine thread renders in one step (about 20 ms): a step that catches up after
-// the program kept the CPU a long time is cut into pieces of this size.
-constexpr uint64_t MaxStepSamples = 1024;
+// The most the machine is moved on at a time (about 20 ms): a step of more (catching up after
+// the program kept the CPU a long time) is cut into pieces of this size, and one step into at
+// most MaxStepPieces of them.
+constexpr uint64_t MaxStepSamples = SampleSource::MaxPull;
+constexpr int MaxStepPieces = 64;
 // How long the machine thread sleeps when the output cannot tell when it will want more, and
 // the least and the most it sleeps otherwise (at the most, it looks whether the device is lost).
 constexpr int64_t UnknownWaitNs = 1'000'000;
 constexpr int64_t MinWaitNs = 50'000;
 constexpr int64_t MaxWaitNs = 20'000'000;
-// How often the machine thread asks whether the device has gone away.
+// How often the machine thread asks whether the device has gone away: in its steps when it
+// feeds the output, and waking for that alone while the device renders its buffers itself.
 constexpr int64_t LostCheckNs = 20'000'000;
+constexpr int64_t PulledLostCheckNs = 200'000'000;
 
-// Set on the machine thread: a wait point reached there is inside an interrupt handler.
+// Set on the thread that moves the machine on (the machine thread, the device's): a wait point
+// reached there is inside an interrupt handler.
 thread_local bool onMachineThread = false;
 
 std::chrono::nanoseconds realDuration(pc::Ticks ticks) {
@@ -92,7 +97,13 @@ void LiveClock::start(std::unique_ptr<SoundOutput> output) {
         stats_.audible = output_->audible();
         stats_.output = output_->description();
     }
+    {
+        std::lock_guard lock(stepMutex_);
+        pulling_ = output_->pulls();
+    }
+    if (output_->pulls()) output_->setSource(this);
     machine_.setClockDriver(this);
+    machine_.keyboard.setArrivalNotice({&LiveClock::scanCodeArrived, this});
     running_ = true;
     thread_ = std::thread([this] { run(); });
 }
@@ -100,14 +111,20 @@ void LiveClock::start(std::unique_ptr<SoundOutput> output) {
 void LiveClock::stop() {
     if (!running_) return;
     stopping_.raise();
-    // The machine thread may be waiting for the CPU to finish its step.
+    // The machine thread, or the device's callback, may be waiting for the CPU.
     bool held = machine_.cpu.heldByThisThread();
     if (held) machine_.cpu.release();
     thread_.join();
-    if (held) machine_.cpu.acquire();
-    running_ = false;
+    {
+        std::lock_guard lock(stepMutex_);
+        pulling_ = false;
+    }
+    // Closing a device waits for a callback under way, which may wait for the CPU.
     output_.reset();
     retired_.reset();
+    if (held) machine_.cpu.acquire();
+    machine_.keyboard.setArrivalNotice({});
+    running_ = false;
 }
 
 void LiveClock::run() {
@@ -116,23 +133,31 @@ void LiveClock::run() {
     int64_t lostCheckNs = 0;
     for (;;) {
         int64_t now = monotonicNanoseconds();
-        if (playing && now - lostCheckNs >= LostCheckNs) {
+        const bool pulls = output_->pulls();
+        if (playing && now - lostCheckNs >= (pulls ? PulledLostCheckNs : LostCheckNs)) {
             lostCheckNs = now;
-            if (output_->lost()) takeWallClock(now);
+            if (output_->lost()) {
+                takeWallClock(now);
+                continue;
+            }
         }
-        uint64_t wanted = output_->samplesWanted(now);
-        if (!playing) {
-            if (wanted > 0) {
-                step(std::min(wanted, MaxStepSamples));
-            } else {
-                // The prefill is ready: from here on the output consumes in real time.
+        if (pulls) {
+            // The device moves the machine on as it asks for its buffers.
+            if (!playing) {
                 output_->play(now);
                 playing = true;
+                lostCheckNs = now;
             }
-        } else if (wanted > 0 && wanted >= output_->stepSamples()) {
-            step(std::min(wanted, MaxStepSamples));
+            stopping_.sleepFor(PulledLostCheckNs);
+        } else if (!playing) {
+            // The prefill; from here on the output consumes in real time.
+            step(now);
+            output_->play(monotonicNanoseconds());
+            playing = true;
+        } else if (uint64_t wanted = output_->samplesWanted(now); wanted > 0 && wanted >= output_->stepSamples()) {
+            step(now);
         } else {
-            // Sleep until the output wants a step's worth.
+            // Sleep until the output wants its next step.
             int64_t wait = output_->nanosecondsUntilWanted(now, output_->stepSamples());
             wait = wait < 0 ? UnknownWaitNs : std::clamp(wait, MinWaitNs, MaxWaitNs);
             stopping_.sleepFor(wait);
@@ -141,47 +166,90 @@ void LiveClock::run() {
     }
 }
 
-void LiveClock::step(uint64_t count) {
+void LiveClock::step(int64_t nowNs) {
+    std::lock_guard lock(stepMutex_);
+    for (int piece = 0; piece < MaxStepPieces; ++piece) {
+        uint64_t wanted = output_->samplesWanted(nowNs);
+        if (wanted == 0) break;
+        uint64_t n = std::min(wanted, MaxStepSamples);
+        advance(block_.data(), n);
+        output_->write(block_.data(), n);
+    }
+    publish();
+}
+
+bool LiveClock::pull(int16_t* out, size_t count) {
+    std::lock_guard lock(stepMutex_);
+    if (!pulling_) return false;
+    onMachineThread = true;
+    advance(out, std::min<uint64_t>(count, MaxStepSamples));
+    return true;
+}
+
+void LiveClock::pulled() {
+    std::lock_guard lock(stepMutex_);
+    if (pulling_) publish();
+}
+
+void LiveClock::advance(int16_t* out, uint64_t count) {
     uint64_t end = rendered_ + count;
-    pc::Ticks time;
-    uint64_t keys;
-    uint64_t timers;
     {
         pc::CpuScope cpu(machine_.cpu);
         machine_.advanceTo(end * pc::TicksPerSample);
-        time = machine_.now();
-        keys = machine_.interruptCount(1);
-        timers = machine_.interruptCount(0);
+        step_.time = machine_.now();
+        step_.keys = machine_.interruptCount(1);
+        step_.timers = machine_.interruptCount(0);
+        if (afterDosCode_) afterDosCode_();
     }
     // Every write up to `end` is queued at the chip now; what the program writes from here on
     // is stamped at or after `end`, so the samples can be rendered without the CPU.
     if (pc::Opl2Device* chip = machine_.opl2())
-        chip->render(block_.data(), count);
+        chip->render(out, count);
     else
-        std::fill_n(block_.begin(), count, int16_t(0));
+        std::fill_n(out, count, int16_t(0));
     rendered_ = end;
-    output_->write(block_.data(), count);
+    step_.samples += count;
+}
+
+void LiveClock::publish() {
+    if (step_.samples == 0) return;
+    const uint64_t underruns = retiredUnderruns_ + output_->underruns();
+    const uint64_t resyncs = output_->resyncs();
     bool wake;
     {
         std::lock_guard lock(stateMutex_);
-        machineTime_ = time;
-        keyInterrupts_ = keys;
-        timerInterrupts_ = timers;
+        machineTime_ = step_.time;
+        keyInterrupts_ = step_.keys;
+        timerInterrupts_ = step_.timers;
         ++stats_.steps;
-        stats_.renderedSamples += count;
-        stats_.underruns = retiredUnderruns_ + output_->underruns();
-        stats_.resyncs = output_->resyncs();
+        stats_.renderedSamples += step_.samples;
+        stats_.underruns = underruns;
+        stats_.resyncs = resyncs;
         wake = awaitedHasCome();
     }
-    // The program's thread is woken only for what it waits for: most steps bring it nothing.
+    step_.samples = 0;
+    // The program's thread is woken only for what it waits for, and once for the whole step.
     if (wake) progress_.notify_all();
+}
+
+void LiveClock::scanCodeArrived(void* self) {
+    auto* clock = static_cast<LiveClock*>(self);
+    clock->keyArrivals_.fetch_add(1, std::memory_order_acq_rel);
+    bool wake;
+    {
+        std::lock_guard lock(clock->stateMutex_);
+        wake = clock->awaitedHasCome();
+    }
+    if (wake) clock->progress_.notify_all();
 }
 
 bool LiveClock::awaitedHasCome() const {
     switch (awaiting_) {
     case Awaiting::Nothing: return false;
-    case Awaiting::Interrupt: return keyInterrupts_ > seenKeys_ || timerInterrupts_ > seenTimers_;
-    case Awaiting::Key: return keyInterrupts_ > seenKeys_;
+    case Awaiting::Interrupt:
+        return keyInterrupts_ > seenKeys_ || keyArrivals_.load() > seenArrivals_ ||
+               (timerInterrupts_ > seenTimers_ && machineTime_ >= timersFrom_);
+    case Awaiting::Key: return keyInterrupts_ > seenKeys_ || keyArrivals_.load() > seenArrivals_;
     case Awaiting::Time: return machineTime_ >= awaitedTime_;
     }
     return false;
@@ -199,10 +267,16 @@ void LiveClock::await(std::unique_lock<std::mutex>& lock, Awaiting what, std::ch
 }
 
 void LiveClock::takeWallClock(int64_t nowNs) {
-    retiredUnderruns_ += output_->underruns();
-    retired_ = std::move(output_);
-    output_ = wallClock();
-    output_->play(nowNs);
+    std::unique_ptr<SoundOutput> clock = wallClock();
+    clock->play(nowNs);
+    {
+        // From here on the device's callback (should it still come) renders nothing.
+        std::lock_guard lock(stepMutex_);
+        pulling_ = false;
+        retiredUnderruns_ += output_->underruns();
+        retired_ = std::move(output_);
+        output_ = std::move(clock);
+    }
     {
         std::lock_guard lock(stateMutex_);
         stats_.audible = false;
@@ -212,33 +286,45 @@ void LiveClock::takeWallClock(int64_t nowNs) {
     say("The sound device went away: running on silently.");
 }
 
+void LiveClock::deliverDue(pc::Machine& machine) {
+    insideWait_ = true;
+    machine.deliverInterrupts();
+    insideWait_ = false;
+}
+
 void LiveClock::waitPoint(pc::Machine& machine, pc::WaitReason reason, pc::Ticks duration) {
     // A handler that reaches a wait point (a BIOS call that polls) runs with interrupts off: it
     // waits for nothing and lets nothing else run until it returns.
     if (onMachineThread || insideWait_) return;
-    insideWait_ = true;
+    // A key that arrives from here on ends a wait for keys; one that came before is taken now.
+    const uint64_t arrivals = keyArrivals_.load(std::memory_order_acquire);
     // What is due already (a key queued since the last step) is taken right here.
-    machine.deliverInterrupts();
-    insideWait_ = false;
+    deliverDue(machine);
     if (!running_) {
         if (reason == pc::WaitReason::Sleep) machine.advanceTo(machine.now() + duration);
         return;
     }
+    if (afterDosCode_) afterDosCode_();
     switch (reason) {
     case pc::WaitReason::Poll: {
         // A program that polls (for a key, in its main loop) waits here until it has something
-        // new to see: the next timer or key interrupt. So its loop keeps no host CPU busy, and
-        // does its work once for each interrupt.
+        // new to see: a key, or the timer's interrupts of a while. So its loop keeps no host CPU
+        // busy, and does its work about as often as the screen shows it, at once for a key.
         const uint64_t keys = machine.interruptCount(1);
         const uint64_t timers = machine.interruptCount(0);
         machine.cpu.release();
         {
             std::unique_lock lock(stateMutex_);
+            seenArrivals_ = arrivals;
             seenKeys_ = keys;
             seenTimers_ = timers;
+            timersFrom_ = pollReturned_ + config_.pollPeriodTicks;
             await(lock, Awaiting::Interrupt, realDuration(config_.pollWaitTicks));
         }
         machine.cpu.acquire();
+        // A key that came meanwhile is taken now, on this thread, for the program to see.
+        if (keyArrivals_.load(std::memory_order_acquire) != arrivals) deliverDue(machine);
+        pollReturned_ = machine.now();
         break;
     }
     case pc::WaitReason::Io:
@@ -249,10 +335,12 @@ void LiveClock::waitPoint(pc::Machine& machine, pc::WaitReason reason, pc::Ticks
         machine.cpu.release();
         {
             std::unique_lock lock(stateMutex_);
+            seenArrivals_ = arrivals;
             seenKeys_ = keys;
             await(lock, Awaiting::Key, realDuration(config_.keyWaitTicks));
         }
         machine.cpu.acquire();
+        if (keyArrivals_.load(std::memory_order_acquire) != arrivals) deliverDue(machine);
         break;
     }
     case pc::WaitReason::Sleep: {

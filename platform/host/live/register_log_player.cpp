@@ -20,7 +20,7 @@ RegisterLogPlayback playRegisterLog(const opl2::RegisterLog& log, pc::Ticks base
     for (const opl2::BusWrite& write : log.writes) {
         pc::Ticks at = base + write.clock * pc::TicksPerChipClock;
         keepWithin(at, queueAheadTicks);
-        // The chip takes the write at its clock when the machine thread renders that far.
+        // The chip takes the write at its clock when the machine is rendered that far.
         if (at >= machine.now())
             machine.advanceTo(at);
         else

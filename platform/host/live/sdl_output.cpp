@@ -15,12 +15,16 @@ namespace host {
 
 namespace {
 
-constexpr size_t MaxInputBlock = 1024;  // native samples resampled per call
 // A device that stops asking for buffers this long is taken as gone: nothing else would move
 // the machine on.
 constexpr int64_t StallNs = 500'000'000;
-// How long after its due time a device buffer is first looked for.
-constexpr int64_t CallbackGraceNs = 200'000;
+// The resampler gives its output in blocks (of about 130 frames at 48 kHz, for 134 samples in):
+// a buffer that lacks a few frames is completed by a third of a block at a time, so that the
+// rest of a block seldom takes more than one more call (each is a turn of the CPU and of the
+// chip), while the samples rendered beyond what the buffer needs (which later writes must
+// wait for) stay few.
+constexpr uint64_t MinCompletionSamples = 48;
+constexpr int MaxPullsPerBuffer = 64;
 
 // The ALSA library prints its own complaints to stderr when there is no card; SDL hands us the
 // same reason as an error string, which is reported once in plain words. Quiet stderr meanwhile.
@@ -48,7 +52,7 @@ private:
 }  // namespace
 
 std::unique_ptr<SdlOutput> SdlOutput::open(const SdlOutputConfig& config, std::string& error) {
-    std::unique_ptr<SdlOutput> output(new SdlOutput(config.slackTicks, config.stepTicks));
+    std::unique_ptr<SdlOutput> output(new SdlOutput());
     if (!output->openDevice(config, error)) return nullptr;
     return output;
 }
@@ -86,14 +90,14 @@ bool SdlOutput::openDevice(const SdlOutputConfig& config, std::string& error) {
     }
     rateHz_ = uint32_t(have.freq);
     bufferFrames_ = have.samples;
-    bufferNs_ = nanosecondsFromFrames(bufferFrames_, rateHz_);
-    slackFrames_ = framesFromNanoseconds(nanosecondsFromTicks(slackTicks_), rateHz_);
     resampler_ = std::make_unique<Resampler>(rateHz_);
     if (!resampler_->ok()) {
         error = "resampler: " + resampler_->error();
         return false;
     }
-    converted_.resize(MaxInputBlock * rateHz_ * opl2::ClocksPerSample / opl2::MasterClockHz + 256);
+    native_.resize(SampleSource::MaxPull);
+    converted_.resize(SampleSource::MaxPull * rateHz_ * opl2::ClocksPerSample / opl2::MasterClockHz + 256);
+    spare_.reserve(converted_.size());
     return true;
 }
 
@@ -114,86 +118,46 @@ void SdlOutput::callback(void* self, uint8_t* stream, int length) {
 }
 
 void SdlOutput::take(float* out, size_t count) {
-    uint64_t first = ring_.read();
-    size_t got = ring_.read(out, count);
+    const int64_t now = monotonicNanoseconds();
+    askedNs_.store(now, std::memory_order_relaxed);
+    inCallback_.store(true, std::memory_order_release);
+    // What the resampler gave beyond the last buffer comes first.
+    size_t got = std::min(count, spare_.size() - spareFirst_);
+    std::copy_n(spare_.begin() + long(spareFirst_), got, out);
+    spareFirst_ += got;
+    bool pulled = false;
+    // (Bounded: a buffer of the largest size takes a dozen pulls.)
+    for (int pulls = 0; got < count && source_ && pulls < MaxPullsPerBuffer; ++pulls) {
+        // Native samples for the frames still wanted, rounded up.
+        constexpr uint64_t ChipHz = opl2::MasterClockHz;
+        const uint64_t frames = count - got;
+        uint64_t wanted = (frames * ChipHz + uint64_t(opl2::ClocksPerSample) * rateHz_ - 1) /
+                          (uint64_t(opl2::ClocksPerSample) * rateHz_);
+        size_t n = size_t(std::clamp<uint64_t>(wanted, MinCompletionSamples, SampleSource::MaxPull));
+        if (!source_->pull(native_.data(), n)) break;
+        pulled = true;
+        size_t made = resampler_->process(native_.data(), n, converted_.data(), converted_.size());
+        size_t used = std::min(made, count - got);
+        std::copy_n(converted_.begin(), used, out + got);
+        got += used;
+        // Only once the spare frames are all taken are new ones made: they start afresh.
+        spare_.assign(converted_.begin() + long(used), converted_.begin() + long(made));
+        spareFirst_ = 0;
+    }
+    if (pulled) source_->pulled();
     if (got < count) {
         std::fill(out + got, out + count, 0.0f);
         underruns_.fetch_add(1, std::memory_order_relaxed);
     }
-    int64_t now = monotonicNanoseconds();
-    {
-        std::lock_guard lock(clockMutex_);
-        takenAtCallback_ = first + got;
-        callbackNs_ = now;
-    }
+    const uint64_t first = frames_;
+    frames_ += count;
     if (tap_.taken) tap_.taken(tap_.context, now, first, out, count);
-}
-
-uint64_t SdlOutput::samplesWanted(int64_t nowNs) {
-    uint64_t taken;
-    int64_t since;
-    {
-        std::lock_guard lock(clockMutex_);
-        taken = takenAtCallback_;
-        // Before play() the first buffer is as good as due: it is taken as soon as playing starts.
-        since = playing_ ? std::clamp<int64_t>(nowNs - callbackNs_, 0, bufferNs_) : bufferNs_;
-    }
-    // What the device has consumed by now (between its callbacks, at its rate), plus one buffer
-    // for the callback to come and the slack.
-    uint64_t target = taken + framesFromNanoseconds(since, rateHz_) + slackFrames_;
-    uint64_t written = ring_.written();
-    if (written >= target) return 0;
-    uint64_t frames = target - written;
-    // Native samples for that many device frames, rounded up.
-    constexpr uint64_t ChipHz = opl2::MasterClockHz;
-    return (frames * ChipHz + uint64_t(opl2::ClocksPerSample) * rateHz_ - 1) /
-           (uint64_t(opl2::ClocksPerSample) * rateHz_);
-}
-
-int64_t SdlOutput::nanosecondsUntilWanted(int64_t nowNs, uint64_t samples) {
-    uint64_t taken;
-    int64_t callbackNs;
-    {
-        std::lock_guard lock(clockMutex_);
-        if (!playing_) return 0;
-        taken = takenAtCallback_;
-        callbackNs = callbackNs_;
-    }
-    // Device frames that make up `samples` native samples (rounded up: enough for them), and
-    // how far the device must have got since its last callback for samplesWanted() to want them.
-    constexpr uint64_t ChipHz = opl2::MasterClockHz;
-    uint64_t frames = (samples * opl2::ClocksPerSample * rateHz_ + ChipHz - 1) / ChipHz;
-    uint64_t need = ring_.written() + frames;
-    if (need <= taken + slackFrames_) return 0;
-    int64_t since = nanosecondsFromFrames(need - taken - slackFrames_, rateHz_) + 1;
-    int64_t at = callbackNs + since;
-    if (since > bufferNs_) {
-        // Not before the device has taken its next buffer: look again a little after it is due
-        // (a device that is late is looked at again and again until it comes).
-        at = callbackNs + bufferNs_ + CallbackGraceNs;
-        return at > nowNs ? at - nowNs : -1;
-    }
-    return at > nowNs ? at - nowNs : 0;
-}
-
-void SdlOutput::write(const int16_t* samples, size_t count) {
-    while (count > 0) {
-        size_t block = std::min(count, MaxInputBlock);
-        size_t made = resampler_->process(samples, block, converted_.data(), converted_.size());
-        // The ring is far larger than the lead; if the device has stopped pulling it may fill,
-        // and then the newest samples go (the device is about to be found lost).
-        ring_.write(converted_.data(), made);
-        samples += block;
-        count -= block;
-    }
+    inCallback_.store(false, std::memory_order_release);
 }
 
 void SdlOutput::play(int64_t nowNs) {
-    {
-        std::lock_guard lock(clockMutex_);
-        playing_ = true;
-        callbackNs_ = nowNs - bufferNs_;
-    }
+    askedNs_.store(nowNs, std::memory_order_relaxed);
+    playing_.store(true, std::memory_order_release);
     SDL_PauseAudioDevice(deviceId_, 0);
 }
 
@@ -206,14 +170,10 @@ bool SdlOutput::lost() {
             events[i].adevice.which == deviceId_)
             lost_ = true;
     if (SDL_GetAudioDeviceStatus(deviceId_) == SDL_AUDIO_STOPPED) lost_ = true;
-    int64_t last;
-    bool playing;
-    {
-        std::lock_guard lock(clockMutex_);
-        last = callbackNs_;
-        playing = playing_;
-    }
-    if (playing && monotonicNanoseconds() - last > StallNs) lost_ = true;
+    // A callback that waits for the CPU (the program keeps it) is not a device that stopped.
+    if (playing_.load(std::memory_order_acquire) && !inCallback_.load(std::memory_order_acquire) &&
+        monotonicNanoseconds() - askedNs_.load(std::memory_order_relaxed) > StallNs)
+        lost_ = true;
     return lost_;
 }
 

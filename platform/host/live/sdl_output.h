@@ -1,25 +1,24 @@
 #pragma once
 // The sound device through SDL2's audio (which reaches PipeWire, PulseAudio, ALSA or JACK).
 //
-// The device pulls buffers of `bufferFrames` (about 10 ms) from its own thread; the callback
-// copies them out of a lock-free ring and never waits for the machine. The machine thread
-// resamples the chip's stream to the device rate and keeps the ring filled a little ahead,
-// progressively: right after the device has taken a buffer the ring holds only the slack, and
-// by the time the next buffer is due it holds that buffer plus the slack. So a register write
-// reaches the device one buffer plus the slack and the resampler's lag after it is made (about
-// 15 ms, at every moment between two callbacks alike), and is heard once the device has played
-// what it holds before it (one more buffer).
+// The device asks for buffers of `bufferFrames` (about 10 ms) from its own thread, and its
+// callback renders each as it is asked: it moves the machine on through the source (the live
+// clock) by as many native samples as the buffer needs, resamples them to the device rate and
+// hands them over; what the resampler gives beyond the buffer is kept for the next one. No
+// other thread is woken for it, and the buffer holds everything the program wrote before the
+// device asked: a write reaches the device up to a buffer after it is made (half of one on
+// average), plus the resampler's lag of about 1.5 ms, and is heard once the device has played
+// what it holds before it (one more buffer). About 17 ms in all, on average, at the defaults.
+//
+// The callback waits for the CPU while the program runs DOS code between two wait points;
+// the device's own buffering covers a few milliseconds of that.
 
 #include "platform/host/live/resampler.h"
-#include "platform/host/live/sample_ring.h"
 #include "platform/host/live/sound_output.h"
-#include "platform/pc/clock.h"
 
-#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -30,16 +29,10 @@ struct SdlOutputConfig {
     uint32_t rateHz = 48000;       // asked for; a device with a rate of its own keeps it
     // The device's buffer: 10.7 ms at 48 kHz (SDL wants a power of two).
     uint16_t bufferFrames = 512;
-    // Kept queued beyond the next buffer: room for the machine thread to be late (it tops the
-    // queue up a step at a time, and may wait for the program to reach a wait point).
-    pc::Ticks slackTicks = pc::ticksFromMilliseconds(4);
-    // What the machine thread renders at a time, at least: the queue runs up to this much short
-    // of its target before it is topped up, so it must stay well below the slack.
-    pc::Ticks stepTicks = pc::ticksFromMilliseconds(1);
 };
 
-// Sees every buffer as the device takes it (measurements and tests). Called on the device's
-// thread: it must not block or allocate.
+// Sees every buffer as the device takes it (measurements and tests): `nowNs` is when the device
+// asked for it. Called on the device's thread: it must not block or allocate.
 struct DeviceTap {
     void (*taken)(void* context, int64_t nowNs, uint64_t firstFrame, const float* frames,
                   size_t count) = nullptr;
@@ -48,16 +41,16 @@ struct DeviceTap {
 
 class SdlOutput final : public SoundOutput {
 public:
-    static constexpr size_t RingFrames = 16384;
     // Opens the device, paused. On failure returns null and says why in `error`.
     static std::unique_ptr<SdlOutput> open(const SdlOutputConfig& config, std::string& error);
+    // Closes the device: it waits for a callback under way, so the CPU must not be held.
     ~SdlOutput() override;
 
-    uint64_t samplesWanted(int64_t nowNs) override;
-    void write(const int16_t* samples, size_t count) override;
+    bool pulls() const override { return true; }
+    void setSource(SampleSource* source) override { source_ = source; }
+    uint64_t samplesWanted(int64_t) override { return 0; }
+    void write(const int16_t*, size_t) override {}
     void play(int64_t nowNs) override;
-    uint64_t stepSamples() const override { return stepSamples_; }
-    int64_t nanosecondsUntilWanted(int64_t nowNs, uint64_t samples) override;
     bool lost() override;
     bool audible() const override { return true; }
     uint64_t underruns() const override { return underruns_.load(std::memory_order_relaxed); }
@@ -69,32 +62,34 @@ public:
     void setTap(DeviceTap tap) { tap_ = tap; }
 
 private:
-    SdlOutput(pc::Ticks slackTicks, pc::Ticks stepTicks)
-        : slackTicks_(slackTicks), stepSamples_(std::max<uint64_t>(1, stepTicks / pc::TicksPerSample)) {}
+    SdlOutput() = default;
     bool openDevice(const SdlOutputConfig& config, std::string& error);
     static void callback(void* self, uint8_t* stream, int length);
     void take(float* out, size_t count);
+    // Renders and resamples until `count` frames are ready; false when the source gave none.
+    bool render(size_t count);
 
-    pc::Ticks slackTicks_;
-    uint64_t stepSamples_;
     bool subsystem_ = false;
     uint32_t deviceId_ = 0;
     uint32_t rateHz_ = 0;
     uint16_t bufferFrames_ = 0;
-    uint64_t slackFrames_ = 0;
-    int64_t bufferNs_ = 0;
     std::string driver_;
-    std::unique_ptr<Resampler> resampler_;
-    SampleRing ring_{RingFrames};
-    std::vector<float> converted_;  // the machine thread's resampler output
+    SampleSource* source_ = nullptr;
     DeviceTap tap_;
 
-    // Where the device was at its last callback: read position and host time.
-    std::mutex clockMutex_;
-    uint64_t takenAtCallback_ = 0;
-    int64_t callbackNs_ = 0;
-    bool playing_ = false;
+    // The device's thread only, while playing.
+    std::unique_ptr<Resampler> resampler_;
+    std::vector<int16_t> native_;   // the chip's samples for it
+    std::vector<float> converted_;  // the resampler's output
+    std::vector<float> spare_;      // what it gave beyond the last buffer, from spareFirst_ on
+    size_t spareFirst_ = 0;
+    uint64_t frames_ = 0;           // frames taken so far
 
+    // When the device last asked for a buffer, and whether it is inside its callback now (a
+    // callback that waits for the CPU is not a device that has stopped).
+    std::atomic<int64_t> askedNs_{0};
+    std::atomic<bool> inCallback_{false};
+    std::atomic<bool> playing_{false};
     std::atomic<uint64_t> underruns_{0};
     bool lost_ = false;
 };

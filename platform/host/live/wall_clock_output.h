@@ -1,8 +1,9 @@
 #pragma once
 // The output when there is no sound device: nothing is heard and the wall clock paces the
 // machine. It wants the samples that real time has reached, plus a small lead, so that machine
-// time keeps step with real time as it would with a device; it is fed in steps of a few
-// milliseconds (nobody hears it, so there is no latency to keep). If the machine falls far behind
+// time keeps step with real time as it would with a device; it is fed in steps of about a
+// device buffer, so that the machine thread wakes no more often than a device would (nobody
+// hears it, so there is no latency to keep). If the machine falls far behind
 // (the program kept the CPU too long, the host was suspended) the clock does not race to catch
 // up, which would fire a burst of timer interrupts; it takes up from where the machine is.
 
@@ -19,7 +20,7 @@ public:
     // and `leadTicks` ahead of real time (when the machine thread is on time).
     explicit WallClockOutput(pc::Ticks leadTicks = pc::ticksFromMilliseconds(10),
                              pc::Ticks maxLagTicks = pc::ticksFromMilliseconds(200),
-                             pc::Ticks stepTicks = pc::ticksFromMilliseconds(5));
+                             pc::Ticks stepTicks = pc::ticksFromMilliseconds(10));
 
     uint64_t samplesWanted(int64_t nowNs) override;
     void write(const int16_t* samples, size_t count) override;

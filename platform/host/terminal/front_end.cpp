@@ -21,6 +21,20 @@ namespace {
 
 // Program output kept while the screen is taken; beyond this the oldest goes.
 constexpr size_t MaxKeptOutput = 1 << 20;
+// A page found unchanged is looked at again this much later at the soonest.
+constexpr int64_t RelookNs = 2'000'000;
+// While the page is watched, the refresh thread looks at it itself this often all the same
+// (it is handed nothing while the program keeps the CPU; a resize is noticed here).
+constexpr auto WatchedLook = std::chrono::milliseconds(100);
+
+int64_t steadyNanoseconds() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+bool numLockOn(const pc::Machine& machine) {
+    return (machine.memory.readByte(pc::bda::Segment, pc::bda::KeyboardFlags) & pc::bda::NumLock) != 0;
+}
 
 // The front end that owns the terminal, for exit() from anywhere.
 std::mutex activeMutex;
@@ -190,11 +204,32 @@ void TerminalFrontEnd::stopThreads() {
     }
 }
 
+void TerminalFrontEnd::pageMayHaveChanged() {
+    if (state_ != State::Running) return;
+    watched_.store(true, std::memory_order_relaxed);
+    const int64_t now = steadyNanoseconds();
+    if (now < nextLookNs_) return;
+    numLock_ = numLockOn(machine_);
+    if (sameScreen(machine_.video, looked_)) {
+        nextLookNs_ = now + RelookNs;
+        return;
+    }
+    copyScreen(machine_.video, looked_);
+    {
+        std::lock_guard lock(wakeMutex_);
+        handed_ = looked_;
+        hasHanded_ = true;
+    }
+    wake_.notify_all();
+    nextLookNs_ = now + 1'000'000'000 / std::max(config_.framesPerSecond, 1);
+}
+
 void TerminalFrontEnd::refreshLoop() {
     using Clock = std::chrono::steady_clock;
     const auto period = std::chrono::microseconds(1'000'000 / std::max(config_.framesPerSecond, 1));
     auto next = Clock::now();
     bool sizeKnown = false;
+    bool handed = false;
     while (!stopping_) {
         if (takeResizeNotice() || !sizeKnown) {
             TerminalSize size = terminalSize(config_.outputFd);
@@ -205,22 +240,29 @@ void TerminalFrontEnd::refreshLoop() {
         }
         if (redrawAll_.exchange(false)) renderer_.invalidate();
 
-        ScreenSnapshot screen;
-        bool numLock;
-        {
+        if (!handed) {
             pc::CpuScope cpu(machine_.cpu);
-            screen = copyScreen(machine_.video);
-            numLock = (machine_.memory.readByte(pc::bda::Segment, pc::bda::KeyboardFlags) & pc::bda::NumLock) != 0;
+            copyScreen(machine_.video, screen_);
+            looked_ = screen_;
+            numLock_ = numLockOn(machine_);
         }
-        numLock_ = numLock;
-        std::string frame = renderer_.frame(screen);
+        const std::string& frame = renderer_.frame(screen_);
         if (!frame.empty()) send(frame);
 
-        next += period;
         auto now = Clock::now();
-        if (next < now) next = now;  // fell behind (the CPU was busy): no burst of frames
+        if (watched_.load(std::memory_order_relaxed)) {
+            next = now + WatchedLook;
+        } else {
+            next += period;
+            if (next < now) next = now;  // fell behind (the CPU was busy): no burst of frames
+        }
         std::unique_lock lock(wakeMutex_);
-        wake_.wait_until(lock, next, [this] { return stopping_.load(); });
+        wake_.wait_until(lock, next, [this] { return stopping_.load() || hasHanded_ || redrawAll_.load(); });
+        handed = hasHanded_;
+        if (handed) {
+            screen_ = handed_;
+            hasHanded_ = false;
+        }
     }
 }
 
@@ -282,7 +324,11 @@ void TerminalFrontEnd::retakeAfterStop() {
         writeAll(config_.outputFd, takeSequence(profile_, false));
         if (kittyPushed_) writeAll(config_.outputFd, KittyPush);
     }
-    redrawAll_ = true;
+    {
+        std::lock_guard lock(wakeMutex_);
+        redrawAll_ = true;
+    }
+    wake_.notify_all();
 }
 
 void TerminalFrontEnd::handleInput(const char* bytes, size_t size) {

@@ -3,8 +3,8 @@
 // keys as the PC keyboard's scan codes.
 //
 // Two threads of its own, both running while the front end owns the terminal:
-//   refresh   about 60 times a second: holds the CPU just long enough to copy the text page
-//             and the cursor, then draws what changed (one write per frame);
+//             and the cursor, then draws what changed (one write per frame, none when nothing
+//             did), and sleeps until the next frame is due;
 //   input     reads the terminal, decodes its bytes into keys (with the Ctrl+G prefix for the
 //             keys the desktop keeps, key_prefix.h) and queues their scan codes at the keyboard
 //             controller (which takes them from any thread), a stroke at a time.
@@ -22,6 +22,7 @@
 #include "platform/host/terminal/key_prefix.h"
 #include "platform/host/terminal/scan_code_encoder.h"
 #include "platform/host/terminal/screen_renderer.h"
+#include "platform/host/terminal/screen_snapshot.h"
 #include "platform/host/terminal/terminal_profile.h"
 
 #include <atomic>
@@ -79,6 +80,12 @@ public:
     // Whether the terminal reports keys with the kitty protocol (known shortly after start).
     bool kittyKeyboard() const { return kittyPushed_; }
 
+    // Called with the CPU held by a thread that has run DOS code and is about to let the CPU go
+    // (the live clock calls it at the program's wait points and after each step of the
+    // machine). Once a frame's time has come, the page is compared here with the one handed on
+    // last; only a page that changed is copied and wakes the refresh thread.
+    void pageMayHaveChanged();
+
     // The program's standard output (code page bytes). While the front end owns the screen the
     // text is kept and written to the normal screen when the front end gives the terminal back
     // (suspend or stop); otherwise it is written at once. Returns `size`.
@@ -114,6 +121,14 @@ private:
 
     std::mutex outputMutex_;  // one writer at a time on the terminal
     ScreenRenderer renderer_;  // refresh thread
+    ScreenSnapshot screen_;    // refresh thread: the page it draws
+    // The page as handed on last, and when it is next looked at: whoever holds the CPU.
+    ScreenSnapshot looked_;
+    int64_t nextLookNs_ = 0;
+    std::atomic<bool> watched_{false};  // pageMayHaveChanged() is called
+    // A page handed on to the refresh thread (wakeMutex_).
+    ScreenSnapshot handed_;
+    bool hasHanded_ = false;
     std::atomic<bool> redrawAll_{false};
     KeyDecoder decoder_;       // input thread
     KeyPrefix prefix_;         // input thread

@@ -1,7 +1,7 @@
 #include "platform/host/terminal/screen_renderer.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <cstring>
 
 namespace host::terminal {
 
@@ -14,10 +14,17 @@ constexpr int AnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 constexpr const char* SynchronisedBegin = "\x1b[?2026h";
 constexpr const char* SynchronisedEnd = "\x1b[?2026l";
 
+// Screen coordinates and colour numbers: small and not negative.
 void appendNumber(std::string& out, int n) {
     char text[12];
-    std::snprintf(text, sizeof text, "%d", n);
-    out += text;
+    char* end = text + sizeof text;
+    char* p = end;
+    unsigned u = unsigned(std::max(n, 0));
+    do {
+        *--p = char('0' + u % 10);
+        u /= 10;
+    } while (u != 0);
+    out.append(p, size_t(end - p));
 }
 
 }  // namespace
@@ -40,7 +47,18 @@ std::string attributeSequence(const TerminalProfile& profile, uint8_t attribute)
     return s;
 }
 
-ScreenRenderer::ScreenRenderer(TerminalProfile profile, CodePage codePage) : profile_(profile), codePage_(codePage) {}
+ScreenRenderer::ScreenRenderer(TerminalProfile profile, CodePage codePage) : profile_(profile), codePage_(codePage) {
+    for (int i = 0; i < 256; ++i) {
+        attributeSequences_[size_t(i)] = attributeSequence(profile_, uint8_t(i));
+        std::string utf8;
+        appendUtf8(utf8, glyphOf(codePage_, uint8_t(i)));
+        Glyph& glyph = glyphs_[size_t(i)];
+        glyph.size = uint8_t(std::min(utf8.size(), sizeof glyph.bytes));
+        std::memcpy(glyph.bytes, utf8.data(), glyph.size);
+    }
+    // A full page of cells with a colour change in each, and the cursor.
+    out_.reserve(size_t(PageColumns) * MaxPageRows * 24);
+}
 
 void ScreenRenderer::setTerminalSize(TerminalSize size) {
     size_ = size;
@@ -98,9 +116,13 @@ void ScreenRenderer::drawNotice(std::string& out, TerminalSize needed) {
 void ScreenRenderer::drawCells(std::string& out, const ScreenSnapshot& screen, bool everything) {
     bool cursorHidden = false;
     for (int row = 0; row < screen.rows; ++row) {
+        const int first = row * PageColumns;
+        if (!everything && std::memcmp(&screen.cells[size_t(first)], &shown_[size_t(first)],
+                                       PageColumns * sizeof(uint16_t)) == 0)
+            continue;
         for (int column = 0; column < PageColumns; ++column) {
-            int i = row * PageColumns + column;
-            uint16_t cell = screen.cells[i];
+            const size_t i = size_t(first + column);
+            const uint16_t cell = screen.cells[i];
             if (!everything && cell == shown_[i]) continue;
             if (!cursorHidden) {
                 // The cursor would flash across the screen while the cells are written.
@@ -108,12 +130,13 @@ void ScreenRenderer::drawCells(std::string& out, const ScreenSnapshot& screen, b
                 cursorHidden = true;
             }
             moveTo(out, column, row);
-            uint8_t attribute = uint8_t(cell >> 8);
+            const uint8_t attribute = uint8_t(cell >> 8);
             if (attribute != attribute_) {
-                out += attributeSequence(profile_, attribute);
+                out += attributeSequences_[attribute];
                 attribute_ = attribute;
             }
-            appendUtf8(out, glyphOf(codePage_, uint8_t(cell)));
+            const Glyph& glyph = glyphs_[uint8_t(cell)];
+            out.append(glyph.bytes, glyph.size);
             shown_[i] = cell;
             // At the right edge the cursor stays put or waits to wrap: its place is not known.
             if (++column_ >= size_.columns) column_ = row_ = -1;
@@ -137,25 +160,38 @@ void ScreenRenderer::drawCursor(std::string& out, const ScreenSnapshot& screen) 
     showCursor(out, true);
 }
 
-std::string ScreenRenderer::frame(const ScreenSnapshot& screen) {
-    std::string out;
+bool ScreenRenderer::unchanged(const ScreenSnapshot& screen) const {
+    return shows_ == Shows::Page && shownRows_ == screen.rows && fits({PageColumns, screen.rows}, size_) &&
+           cursorDrawn_ == CursorInput{screen.cursorColumn, screen.cursorRow, screen.cursorShape, screen.characterHeight} &&
+           std::memcmp(screen.cells.data(), shown_.data(), size_t(screen.rows) * PageColumns * sizeof(uint16_t)) == 0;
+}
+
+const std::string& ScreenRenderer::frame(const ScreenSnapshot& screen) {
+    out_.clear();
+    if (unchanged(screen)) return out_;
+    out_ += SynchronisedBegin;
+    const size_t begin = out_.size();
     TerminalSize needed{PageColumns, screen.rows};
     if (!fits(needed, size_)) {
-        if (shows_ != Shows::Notice || !(noticeFor_ == needed)) drawNotice(out, needed);
+        if (shows_ != Shows::Notice || !(noticeFor_ == needed)) drawNotice(out_, needed);
     } else {
         bool everything = shows_ != Shows::Page || shownRows_ != screen.rows;
         if (everything) {
-            out += "\x1b[0m\x1b[2J";
+            out_ += "\x1b[0m\x1b[2J";
             attribute_ = -1;
             column_ = row_ = -1;
             shows_ = Shows::Page;
             shownRows_ = screen.rows;
         }
-        drawCells(out, screen, everything);
-        drawCursor(out, screen);
+        drawCells(out_, screen, everything);
+        drawCursor(out_, screen);
+        cursorDrawn_ = {screen.cursorColumn, screen.cursorRow, screen.cursorShape, screen.characterHeight};
     }
-    if (out.empty()) return out;
-    return SynchronisedBegin + out + SynchronisedEnd;
+    if (out_.size() == begin)
+        out_.clear();
+    else
+        out_ += SynchronisedEnd;
+    return out_;
 }
 
 }  // namespace host::terminal

@@ -2,7 +2,10 @@
 // Draws the text page on the terminal: the PC attribute of each cell as ANSI colours (the 16
 // foregrounds, the 8 backgrounds, bit 7 as blinking text), the characters through the code page,
 // the hardware cursor placed and shaped. It remembers what the terminal shows and writes only
-// the cells that changed, all of a frame as one string for one write.
+// the cells that changed, all of a frame as one string for one write. A page and cursor that
+// are as last drawn cost one comparison; a changed cell costs a few table look-ups (the colour
+// sequences and the characters' UTF-8 are made once), and a frame no allocation once the
+// first has been drawn.
 //
 // When the terminal is smaller than the mode needs, it asks the terminal once to grow (the
 // xterm window-size request, CSI 8 ; rows ; columns t) and shows a centred notice until the
@@ -37,10 +40,27 @@ public:
     void invalidate();
 
     // The bytes that turn what the terminal shows into `screen`; empty when nothing changed.
-    std::string frame(const ScreenSnapshot& screen);
+    // Valid until the next call.
+    const std::string& frame(const ScreenSnapshot& screen);
 
 private:
     enum class Shows { Unknown, Page, Notice };
+    // A character of the code page in UTF-8.
+    struct Glyph {
+        char bytes[4];
+        uint8_t size;
+    };
+    // What placed and shaped the cursor last.
+    struct CursorInput {
+        int column = -1, row = -1;
+        pc::CursorShape shape;
+        int characterHeight = 0;
+        bool operator==(const CursorInput& other) const {
+            return column == other.column && row == other.row && shape.startLine == other.shape.startLine &&
+                   shape.endLine == other.shape.endLine && characterHeight == other.characterHeight;
+        }
+    };
+    bool unchanged(const ScreenSnapshot& screen) const;
 
     void drawNotice(std::string& out, TerminalSize needed);
     void drawCells(std::string& out, const ScreenSnapshot& screen, bool everything);
@@ -51,6 +71,9 @@ private:
     TerminalProfile profile_;
     CodePage codePage_;
     TerminalSize size_{PageColumns, 25};
+    std::array<std::string, 256> attributeSequences_;
+    std::array<Glyph, 256> glyphs_;
+    std::string out_;
 
     // What the terminal shows, as far as it is known.
     Shows shows_ = Shows::Unknown;
@@ -63,6 +86,7 @@ private:
     CursorStyle cursorStyle_ = CursorStyle::Hidden;  // Hidden: not set yet
     TerminalSize resizeAsked_;    // the size last asked of the terminal
     std::string sizeNoticeHint_;
+    CursorInput cursorDrawn_;     // valid while the terminal shows the page
 };
 
 }  // namespace host::terminal

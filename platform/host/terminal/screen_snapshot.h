@@ -31,5 +31,10 @@ struct ScreenSnapshot {
 
 // Copies the adapter's state. The caller holds the CPU.
 ScreenSnapshot copyScreen(const pc::TextVideo& video);
+// The same into `into`: only the rows of the mode are written.
+void copyScreen(const pc::TextVideo& video, ScreenSnapshot& into);
+// Whether the adapter shows what `screen` holds (the page of its mode, the mode, the cursor).
+// The caller holds the CPU.
+bool sameScreen(const pc::TextVideo& video, const ScreenSnapshot& screen);
 
 }  // namespace host::terminal

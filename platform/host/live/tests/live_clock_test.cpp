@@ -137,9 +137,9 @@ TEST_P(LiveClockPacing, KeysQueuedFromAnotherThreadAreDeliveredInOrder) {
 }
 
 // The key-on of channel 0 sounds three or four samples after its data strobe (where in the
-// sample the strobe lands decides which); the machine thread renders about a millisecond (some
-// fifty samples) at a time, so a write stamped later than the program's machine time would start
-// the note many samples late.
+// sample the strobe lands decides which); the machine thread renders a device buffer or a wall
+// clock step (some five hundred samples) at a time, so a write stamped later than the
+// program's machine time would start the note many samples late.
 TEST_P(LiveClockPacing, ProgramWritesLandOnTheFirstSampleNotYetRendered) {
     std::vector<int16_t> heard;
     heard.reserve(size_t(49716) * 4);
@@ -316,6 +316,56 @@ TEST_P(LiveClockPacing, APollReturnsForAKeyWhileTheTimerIsMasked) {
     clock.stop();
 }
 
+// A key typed while the program waits for one is taken at once on the program's own thread: it
+// does not wait for the machine thread's next step (here there is none).
+TEST(LiveClock, AKeyEndsAWaitWithoutWaitingForTheMachine) {
+    for (pc::WaitReason reason : {pc::WaitReason::Poll, pc::WaitReason::KeyInput}) {
+        SCOPED_TRACE(reason == pc::WaitReason::Poll ? "poll" : "key input");
+        pc::Machine machine{pc::MachineConfig{}};
+        pc::MachineScope scope{machine};
+        pc::setVector(8, {&acknowledgeTimer, nullptr});
+        host::LiveConfig config;
+        config.pollWaitTicks = config.keyWaitTicks = pc::ticksFromMilliseconds(10'000);
+        host::LiveClock live{machine, config};
+        KeyLog log;
+        log.install();
+        live.start(std::make_unique<livetest::StandingOutput>());
+        std::thread typist([&] {
+            std::this_thread::sleep_for(20ms);
+            machine.keyboard.queueScanCode(0x1E);
+        });
+        auto start = std::chrono::steady_clock::now();
+        pc::waitPoint(reason);
+        auto waited = std::chrono::steady_clock::now() - start;
+        typist.join();
+        EXPECT_EQ(log.codes, std::vector<uint8_t>{0x1E});
+        EXPECT_LT(waited, 2s);
+        // The prefill, and the handler's two port accesses.
+        EXPECT_EQ(machine.now(), livetest::StandingOutput::Prefill * pc::TicksPerSample + 2 * pc::TicksPerPortAccess);
+        live.stop();
+    }
+}
+
+// A polling main loop runs once for a while of the timer's interrupts, not for each step of
+// the machine: machine time between two returns is at least the poll period.
+TEST_P(LiveClockPacing, APollReturnsForTheTimerOncePerPeriod) {
+    host::LiveConfig config = configFor(GetParam());
+    config.pollWaitTicks = pc::ticksFromMilliseconds(10'000);
+    host::LiveClock clock{machine, config};
+    TimerLog log;
+    log.install();
+    livetest::startTimer(1193);  // about 1 kHz
+    clock.start();
+    pc::waitPoint(pc::WaitReason::Poll);
+    pc::Ticks last = machine.now();
+    for (int i = 0; i < 12; ++i) {
+        pc::waitPoint(pc::WaitReason::Poll);
+        ASSERT_GE(machine.now() - last, config.pollPeriodTicks) << "poll " << i;
+        last = machine.now();
+    }
+    clock.stop();
+}
+
 // With nothing to deliver, a poll still returns to the program after its bound.
 TEST_P(LiveClockPacing, APollWithoutInterruptsReturnsAfterItsBound) {
     host::LiveConfig config = configFor(GetParam());
@@ -330,17 +380,19 @@ TEST_P(LiveClockPacing, APollWithoutInterruptsReturnsAfterItsBound) {
     clock.stop();
 }
 
-// The machine thread sleeps until the output wants a step's worth, and then renders it whole.
-TEST_P(LiveClockPacing, TheMachineIsMovedOnAStepAtATime) {
+// The machine thread wakes once for each device buffer (or each step of the wall clock) and
+// renders it whole: not in many small pieces, and not with a wake for each of them.
+TEST_P(LiveClockPacing, TheMachineIsMovedOnABufferAtATime) {
     livetest::startTimer(1193);
     live.start();
-    pc::waitPoint(pc::WaitReason::Sleep, pc::ticksFromMilliseconds(200));
+    pc::waitPoint(pc::WaitReason::Sleep, pc::ticksFromMilliseconds(300));
     live.stop();
-    host::LiveConfig config = configFor(GetParam());
-    pc::Ticks step = GetParam() == Pacing::WallClock ? config.wallStepTicks : config.device.stepTicks;
     host::LiveStats stats = live.stats();
     ASSERT_GT(stats.steps, 0u);
-    EXPECT_GE(stats.renderedSamples, stats.steps * (step / pc::TicksPerSample));
+    const double stepMs = 1000.0 * double(stats.renderedSamples) / double(stats.steps) / (3579545.0 / 72);
+    // 10 ms steps of the wall clock; device buffers of 512 frames at 48 kHz (10.7 ms).
+    EXPECT_GT(stepMs, 8.0) << stats.steps << " steps for " << stats.renderedSamples << " samples";
+    EXPECT_LT(stepMs, 12.0) << stats.steps << " steps for " << stats.renderedSamples << " samples";
 }
 
 TEST_P(LiveClockPacing, RestartsGoOnFromTheMachinesTime) {
@@ -425,6 +477,31 @@ TEST(LiveClock, DeviceThatGoesAwayLeavesTheProgramRunning) {
     EXPECT_EQ(notices.load(), 1);
     EXPECT_TRUE(machine.soundDeviceMissing());
     EXPECT_EQ(live.stats().underruns, 3u);  // what the lost device counted stays counted
+}
+
+// A device that renders its buffers itself and then goes away: the wall clock takes over, and
+// whatever the device still asks for is not rendered (the machine thread moves the machine on).
+TEST(LiveClock, DeviceThatAsksForItsBuffersAndGoesAway) {
+    pc::Machine machine{pc::MachineConfig{}};
+    pc::MachineScope scope{machine};
+    host::LiveClock live{machine};
+    std::vector<std::string> notices;
+    live.setNoticeSink([&](const std::string& text) { notices.push_back(text); });
+    TimerLog log;
+    log.install();
+    const pc::Ticks start = livetest::startTimer(1193);
+    std::atomic<uint64_t> refused{0};
+    live.start(std::make_unique<livetest::PullingOutput>(100'000'000, refused));
+    EXPECT_TRUE(live.stats().audible);
+    ASSERT_TRUE(waitUntil([&] { return log.times.size() >= 20; }, pc::WaitReason::Sleep));
+    ASSERT_TRUE(waitUntil([&] { return !live.stats().audible; }, pc::WaitReason::Sleep));
+    size_t atLoss = log.times.size();
+    ASSERT_TRUE(waitUntil([&] { return log.times.size() >= atLoss + 40; }, pc::WaitReason::Poll));
+    live.stop();
+    EXPECT_EQ(notices.size(), 1u);
+    EXPECT_GT(refused.load(), 0u);
+    for (size_t i = 0; i < log.times.size(); ++i)
+        ASSERT_EQ(log.times[i], start + (i + 1) * 1193 * pc::TicksPerTimerCount) << "interrupt " << i;
 }
 
 // QUELL_NO_OPL2=1: no card at 0x388; the live clock runs on the wall clock and opens no device.

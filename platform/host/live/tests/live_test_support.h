@@ -7,9 +7,11 @@
 #include "platform/host/live/wall_clock_output.h"
 #include "platform/pc/cpu.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace livetest {
@@ -62,11 +64,17 @@ bool waitUntil(Done done, pc::WaitReason reason, std::chrono::milliseconds limit
     return true;
 }
 
-// Keeps every native sample the machine renders, and passes them on to the output it wraps.
-class RecordingOutput final : public host::SoundOutput {
+// Keeps every native sample the machine renders, and passes them on to the output it wraps (a
+// device that asks for them gets them through it).
+class RecordingOutput final : public host::SoundOutput, private host::SampleSource {
 public:
     explicit RecordingOutput(std::unique_ptr<host::SoundOutput> inner, std::vector<int16_t>& samples)
         : inner_(std::move(inner)), samples_(samples) {}
+    bool pulls() const override { return inner_->pulls(); }
+    void setSource(host::SampleSource* source) override {
+        source_ = source;
+        inner_->setSource(this);
+    }
     uint64_t samplesWanted(int64_t nowNs) override { return inner_->samplesWanted(nowNs); }
     void write(const int16_t* samples, size_t count) override {
         samples_.insert(samples_.end(), samples, samples + count);
@@ -83,8 +91,75 @@ public:
     std::string description() const override { return "recording: " + inner_->description(); }
 
 private:
+    bool pull(int16_t* out, size_t count) override {
+        if (!source_->pull(out, count)) return false;
+        samples_.insert(samples_.end(), out, out + count);
+        return true;
+    }
+    void pulled() override { source_->pulled(); }
+
     std::unique_ptr<host::SoundOutput> inner_;
     std::vector<int16_t>& samples_;
+    host::SampleSource* source_ = nullptr;
+};
+
+// An output that wants a short prefill and then nothing more: after start the machine thread
+// never moves the machine on again, so whatever happens comes from the program's own thread.
+class StandingOutput final : public host::SoundOutput {
+public:
+    static constexpr uint64_t Prefill = 64;
+    uint64_t samplesWanted(int64_t) override { return written_ < Prefill ? Prefill - written_ : 0; }
+    void write(const int16_t*, size_t count) override { written_ += count; }
+    void play(int64_t) override {}
+    int64_t nanosecondsUntilWanted(int64_t, uint64_t) override { return 20'000'000; }
+    bool lost() override { return false; }
+    bool audible() const override { return false; }
+    uint64_t underruns() const override { return 0; }
+    std::string description() const override { return "standing still"; }
+
+private:
+    uint64_t written_ = 0;
+};
+
+// A device of the tests' own that asks for its buffers from a thread of its own, every 5 ms, as
+// SDL's callback does. After `lostAfterNs` it says it is lost, and goes on asking all the same;
+// `refused` counts the buffers the clock did not render any more.
+class PullingOutput final : public host::SoundOutput {
+public:
+    PullingOutput(int64_t lostAfterNs, std::atomic<uint64_t>& refused) : lostAfterNs_(lostAfterNs), refused_(refused) {}
+    ~PullingOutput() override {
+        stopping_ = true;
+        if (thread_.joinable()) thread_.join();
+    }
+    bool pulls() const override { return true; }
+    void setSource(host::SampleSource* source) override { source_ = source; }
+    uint64_t samplesWanted(int64_t) override { return 0; }
+    void write(const int16_t*, size_t) override {}
+    void play(int64_t nowNs) override {
+        playNs_ = nowNs;
+        thread_ = std::thread([this] {
+            int16_t buffer[240];
+            while (!stopping_) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                if (source_->pull(buffer, 240))
+                    source_->pulled();
+                else
+                    ++refused_;
+            }
+        });
+    }
+    bool lost() override { return host::monotonicNanoseconds() - playNs_ > lostAfterNs_; }
+    bool audible() const override { return true; }
+    uint64_t underruns() const override { return 0; }
+    std::string description() const override { return "pulling device"; }
+
+private:
+    int64_t lostAfterNs_;
+    std::atomic<uint64_t>& refused_;
+    host::SampleSource* source_ = nullptr;
+    int64_t playNs_ = 0;
+    std::atomic<bool> stopping_{false};
+    std::thread thread_;
 };
 
 // An audible output, paced by the wall clock, whose device goes away `lostAfterNs` after play().

@@ -1,12 +1,11 @@
-// The pieces behind the live clock's output: the ring between the machine thread and the
-// device, the wall clock's demand, the resampler, and SDL's dummy and disk devices.
+// The pieces behind the live clock's output: the wall clock's demand, the resampler, and SDL's
+// dummy and disk devices.
 
 #include <gtest/gtest.h>
 
 #include "platform/host/live/host_time.h"
 #include "platform/host/live/live_clock.h"
 #include "platform/host/live/resampler.h"
-#include "platform/host/live/sample_ring.h"
 #include "platform/host/live/sdl_output.h"
 #include "platform/host/live/tests/live_test_support.h"
 #include "platform/host/live/wall_clock_output.h"
@@ -30,49 +29,6 @@ TEST(HostTime, ConversionsHoldOverLongRuns) {
     EXPECT_EQ(host::nanosecondsFromTicks(36'000 * pc::CrystalHz + pc::CrystalHz / 2), TenHours + 500'000'000);
     EXPECT_EQ(host::framesFromNanoseconds(TenHours + 10'000'000, 48'000), 36'000ULL * 48'000 + 480);
     EXPECT_EQ(host::nanosecondsFromFrames(48'000ULL * 36'000 + 24'000, 48'000), TenHours + 500'000'000);
-}
-
-TEST(SampleRing, KeepsOrderAcrossTheWrapAndNeverOverfills) {
-    host::SampleRing ring(8);
-    float in[5], out[8];
-    float next = 0, expect = 0;
-    for (int round = 0; round < 20; ++round) {
-        for (float& v : in) v = next++;
-        ASSERT_EQ(ring.write(in, 5), 5u);
-        ASSERT_EQ(ring.read(out, 3), 3u);
-        for (int i = 0; i < 3; ++i) ASSERT_EQ(out[i], expect++);
-        ASSERT_EQ(ring.read(out, 2), 2u);
-        for (int i = 0; i < 2; ++i) ASSERT_EQ(out[i], expect++);
-    }
-    for (float& v : in) v = next++;
-    EXPECT_EQ(ring.write(in, 5), 5u);
-    EXPECT_EQ(ring.write(in, 5), 3u);  // full: only what fits
-    EXPECT_EQ(ring.written() - ring.read(), 8u);
-    EXPECT_EQ(ring.read(out, 8), 8u);
-    EXPECT_EQ(ring.read(out, 8), 0u);
-}
-
-TEST(SampleRing, OneWriterAndOneReaderOnTwoThreads) {
-    host::SampleRing ring(256);
-    constexpr int Total = 200'000;
-    std::thread writer([&] {
-        float block[37];
-        int next = 0;
-        while (next < Total) {
-            int n = std::min<int>(37, Total - next);
-            for (int i = 0; i < n; ++i) block[i] = float(next + i);
-            next += int(ring.write(block, size_t(n)));
-        }
-    });
-    float block[29];
-    int expect = 0;
-    bool inOrder = true;
-    while (expect < Total) {
-        size_t got = ring.read(block, 29);
-        for (size_t i = 0; i < got; ++i) inOrder = inOrder && block[i] == float(expect++);
-    }
-    writer.join();
-    EXPECT_TRUE(inOrder);
 }
 
 TEST(WallClockOutput, WantsWhatRealTimeHasReached) {
@@ -157,19 +113,53 @@ TEST(Resampler, KeepsPitchLevelAndLength) {
     EXPECT_NEAR(peak, 0.5, 0.01);
 }
 
-TEST(SdlOutput, DummyDeviceAsksForOneBufferAndTheSlackBeforePlaying) {
+// Counts what SDL's dummy device pulls, buffer by buffer, as it asks.
+struct CountingSource final : host::SampleSource {
+    std::atomic<uint64_t> samples{0};
+    std::atomic<uint64_t> buffers{0};
+    bool pull(int16_t* out, size_t count) override {
+        std::fill_n(out, count, int16_t(0));
+        samples += count;
+        return true;
+    }
+    void pulled() override { ++buffers; }
+};
+
+struct TapCount {
+    std::atomic<uint64_t> frames{0};
+    static void taken(void* context, int64_t, uint64_t, const float*, size_t count) {
+        static_cast<TapCount*>(context)->frames += count;
+    }
+};
+
+// The device renders each buffer as it asks for it: what it pulls makes up the frames it has
+// taken (and no more than what the resampler holds back besides), once for each buffer.
+TEST(SdlOutput, DummyDevicePullsEachBufferAsItAsks) {
     host::SdlOutputConfig config;
     config.driver = "dummy";
     std::string error;
-    auto output = host::SdlOutput::open(config, error);
-    ASSERT_TRUE(output) << error;
-    EXPECT_EQ(output->rateHz(), 48'000u);
-    EXPECT_EQ(output->bufferFrames(), 512u);
-    EXPECT_TRUE(output->audible());
-    EXPECT_FALSE(output->lost());
-    uint64_t wanted = output->samplesWanted(host::monotonicNanoseconds());
-    double frames = 512 + 0.004 * 48'000;
-    EXPECT_NEAR(double(wanted), frames * ChipRateHz / 48'000, 2.0);
+    CountingSource source;
+    TapCount tap;
+    {
+        auto output = host::SdlOutput::open(config, error);
+        ASSERT_TRUE(output) << error;
+        EXPECT_EQ(output->rateHz(), 48'000u);
+        EXPECT_EQ(output->bufferFrames(), 512u);
+        EXPECT_TRUE(output->audible());
+        EXPECT_TRUE(output->pulls());
+        output->setSource(&source);
+        output->setTap({&TapCount::taken, &tap});
+        output->play(host::monotonicNanoseconds());
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        EXPECT_FALSE(output->lost());
+        EXPECT_EQ(output->underruns(), 0u);
+    }
+    const uint64_t buffers = tap.frames / 512;
+    ASSERT_GE(buffers, 5u);
+    EXPECT_EQ(source.buffers.load(), buffers);
+    const double expected = double(tap.frames) * ChipRateHz / 48'000;
+    EXPECT_GE(double(source.samples), expected);
+    EXPECT_LE(double(source.samples), expected + 200);
 }
 
 // The terminal front end restores the terminal on signals; opening the device must leave the
@@ -200,7 +190,6 @@ TEST(SdlOutput, DiskDeviceGetsTheChipsToneAtTheDeviceRate) {
         pc::MachineScope scope{machine};
         host::LiveConfig config;
         config.device.driver = "disk";
-        config.device.slackTicks = pc::ticksFromMilliseconds(40);  // no gaps on a loaded host
         host::LiveClock live{machine, config};
         livetest::setUpTone();
         live.start();

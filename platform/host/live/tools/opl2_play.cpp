@@ -2,8 +2,9 @@
 //
 //   opl2-play [options] FILE.oplog     plays a register log (format version 2) at its timing
 //   opl2-play [options] --tone [SEC]   plays a 440 Hz test tone for SEC seconds (default 2)
-//   opl2-play [options] --latency [N]  measures, N times (default 20), how long a key-on
-//                                      written by the program takes to reach the device
+//   opl2-play [options] --latency [N]  measures, N times (default 20), how long a key-on that
+//                                      the program writes when a key comes takes to reach
+//                                      the device
 //   options: --driver NAME     SDL audio driver (pulseaudio, pipewire, alsa, dummy, disk...)
 //            --buffer FRAMES  the device buffer to ask for (a power of two; default 512)
 //            --silent         no sound device: the wall clock paces the machine
@@ -16,6 +17,7 @@
 #include "platform/pc/cpu.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +26,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -122,7 +125,19 @@ struct Capture {
     }
 };
 
-int measureLatency(host::LiveClock& live, const host::SdlOutputConfig& config, int trials) {
+// The program's interrupt handlers for the measurement: the keyboard's counts the keys, the
+// timer's (which runs from power-on) only acknowledges.
+struct KeyCount {
+    uint64_t keys = 0;
+    static void keyboard(void* context) {
+        pc::inp(0x60);
+        ++static_cast<KeyCount*>(context)->keys;
+        pc::outp(0x20, 0x20);
+    }
+    static void timer(void*) { pc::outp(0x20, 0x20); }
+};
+
+int measureLatency(host::LiveClock& live, pc::Machine& machine, const host::SdlOutputConfig& config, int trials) {
     std::string error;
     std::unique_ptr<host::SdlOutput> output = host::SdlOutput::open(config, error);
     if (!output) {
@@ -135,27 +150,44 @@ int measureLatency(host::LiveClock& live, const host::SdlOutputConfig& config, i
     capture.frames.resize(size_t(rate) * (size_t(trials) / 4 + 10));
     capture.takes.resize(capture.frames.size() / 64);
     output->setTap({&Capture::taken, &capture});
+    KeyCount count;
+    pc::setVector(8, {&KeyCount::timer, nullptr});
+    pc::setVector(9, {&KeyCount::keyboard, &count});
     live.start(std::move(output));
     setUpTone();
-    std::mt19937 random(12345);
-    std::vector<int64_t> writeNs;
+    // A key is typed at any moment of the device's buffer, as a tracker's user types a note;
+    // the program, polling in its main loop, writes the key-on as soon as it sees the key.
+    std::atomic<bool> polling{false};
+    std::vector<int64_t> typedNs, writeNs;
+    std::thread typist([&] {
+        std::mt19937 random(12345);
+        for (int i = 0; i < trials; ++i) {
+            while (!polling.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            polling = false;
+            std::this_thread::sleep_for(std::chrono::microseconds(20'000 + random() % 40'000));
+            typedNs.push_back(host::monotonicNanoseconds());
+            machine.keyboard.queueScanCode(0x1E);
+        }
+    });
     for (int i = 0; i < trials; ++i) {
-        // A program runs on when a wait point returns, right after a step of the machine
-        // thread: at any point of the device's buffer.
-        const pc::Ticks within = pc::Ticks(random() % 1500) * pc::CrystalHz / 1'000'000;  // 0 to 1.5 ms
-        sleepFor(pc::ticksFromMilliseconds(60 + random() % 60) + within);
+        const uint64_t seen = count.keys;
+        polling = true;
+        while (count.keys == seen) pc::waitPoint(pc::WaitReason::Poll);
         writeNs.push_back(host::monotonicNanoseconds());
         keyOn();
         sleepFor(pc::ticksFromMilliseconds(40));
         keyOff();
+        sleepFor(pc::ticksFromMilliseconds(20));
     }
+    typist.join();
     sleepFor(pc::ticksFromMilliseconds(200));
     host::LiveStats stats = live.stats();
     live.stop();  // the device is closed: the capture is complete
 
-    std::vector<double> handed, heard;
+    std::vector<double> handed, heard, typed;
     const double bufferMs = 1000.0 * buffer / rate;
-    for (int64_t t0 : writeNs) {
+    for (size_t trial = 0; trial < writeNs.size(); ++trial) {
+        const int64_t t0 = writeNs[trial];
         // Only buffers taken after the write can carry its sound.
         size_t take = 0;
         while (take < capture.takeCount && capture.takes[take].ns < t0) ++take;
@@ -168,6 +200,7 @@ int measureLatency(host::LiveClock& live, const host::SdlOutputConfig& config, i
         double ms = double(t.ns - t0) / 1e6 + 1000.0 * double(f - t.first) / rate;
         handed.push_back(ms);
         heard.push_back(ms + bufferMs);
+        typed.push_back(ms + bufferMs + double(t0 - typedNs[trial]) / 1e6);
     }
     auto summary = [](const char* what, std::vector<double> v) {
         if (v.empty()) return;
@@ -181,6 +214,7 @@ int measureLatency(host::LiveClock& live, const host::SdlOutputConfig& config, i
     std::printf("%zu of %d key-ons found\n", handed.size(), trials);
     summary("write -> device takes its first frame:", handed);
     summary("write -> heard (one device buffer later):", heard);
+    summary("key typed -> heard:", typed);
     std::printf("underruns: %llu\n", (unsigned long long)stats.underruns);
     return handed.size() == size_t(trials) ? 0 : 1;
 }
@@ -241,7 +275,7 @@ int main(int argc, char** argv) {
     case Mode::Tone:
         return playTone(live, seconds);
     case Mode::Latency:
-        return measureLatency(live, config.device, trials);
+        return measureLatency(live, machine, config.device, trials);
     }
     return 0;
 }

@@ -1,9 +1,11 @@
 // The front end against a pseudo-terminal that plays the terminal: what it sends when it takes
 // and gives back the terminal, the kitty protocol negotiation, keys arriving as scan codes,
-// program output kept for the normal screen, and handing the terminal over.
+// program output kept for the normal screen, handing the terminal over, and the page handed on
+// where it is watched.
 
 #include "platform/host/terminal/front_end.h"
 
+#include "platform/pc/cpu_lock.h"
 #include "platform/pc/machine.h"
 
 #include <gtest/gtest.h>
@@ -210,6 +212,23 @@ TEST_F(FrontEndOnPty, SuspendHandsTheTerminalOverAndResumeRedrawsAll) {
     EXPECT_TRUE(sawAfter(at, "\x1b[25;1H"));
     type("b");
     EXPECT_EQ(scanCodes(2), (std::vector<uint8_t>{0x30, 0xB0}));
+}
+
+// Where the page is watched, the refresh draws the page as it was handed on when it changed:
+// here the cell is put back before the refresh could look at the page itself, and still the
+// terminal shows what was handed on.
+TEST_F(FrontEndOnPty, AWatchedPageIsDrawnAsItWasHandedOn) {
+    TerminalFrontEnd& frontEnd = start();
+    ASSERT_TRUE(sawAfter(0, "\x1b[25;1H")) << "the first frame";
+    const size_t at = written_.size();
+    {
+        pc::CpuScope cpu(machine_->cpu);
+        machine_->video.setCell(10, 5, 'Q', 0x1E);
+        frontEnd.pageMayHaveChanged();
+        machine_->video.setCell(10, 5, ' ', 0x07);
+    }
+    EXPECT_TRUE(sawAfter(at, "\x1b[6;11H")) << written_.substr(at);
+    EXPECT_TRUE(sawAfter(at, "Q")) << written_.substr(at);
 }
 
 TEST(FrontEnd, RefusesWhatIsNotATerminal) {

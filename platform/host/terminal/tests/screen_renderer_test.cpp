@@ -217,6 +217,23 @@ TEST(ScreenRenderer, CursorIsPlacedShapedAndHidden) {
     EXPECT_EQ(renderer.frame(screen), "");
 }
 
+// A frame that finds the page as drawn still looks at everything that shapes the cursor: the
+// same scan lines are half of an 8-line cell and a quarter of a 16-line one.
+TEST(ScreenRenderer, TheCursorFollowsTheCharacterHeightAlone) {
+    ScreenRenderer renderer;
+    renderer.setTerminalSize({80, 25});
+    FakeTerminal terminal(80, 25);
+    ScreenSnapshot screen = blankScreen(25);
+    screen.cursorShape = {4, 7};
+    screen.characterHeight = 8;
+    terminal.apply(renderer.frame(screen));
+    EXPECT_EQ(terminal.cursorShape, "5");
+    screen.characterHeight = 16;
+    terminal.apply(renderer.frame(screen));
+    EXPECT_EQ(terminal.cursorShape, "3");
+    EXPECT_EQ(renderer.frame(screen), "");
+}
+
 TEST(ScreenRenderer, LinuxConsoleShapesTheCursorItsOwnWay) {
     ScreenRenderer renderer({.linuxConsole = true});
     renderer.setTerminalSize({80, 25});
