@@ -1,7 +1,6 @@
 #include "platform/console/number_fields.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 
 namespace console {
@@ -19,13 +18,31 @@ int pad(char (&field)[NumberFieldSize], int length, int width, bool zeroPad) {
 
 }  // namespace
 
+// The fields are written by hand: the screens draw hundreds of them a frame, and the live
+// displays draw them from the clock interrupt.
 int formatHexField(char (&field)[NumberFieldSize], int value, int width, bool zeroPad) {
-    const int length = std::snprintf(field, sizeof field, "%X", unsigned(value) & 0xFFu);
+    constexpr char Digits[] = "0123456789ABCDEF";
+    const unsigned byte = unsigned(value) & 0xFFu;
+    int length = 0;
+    if (byte >= 0x10) field[length++] = Digits[byte >> 4];
+    field[length++] = Digits[byte & 0xF];
+    field[length] = 0;
     return pad(field, length, width > 4 ? 4 : width, zeroPad);
 }
 
 int formatDecimalField(char (&field)[NumberFieldSize], int value, int width, bool zeroPad) {
-    const int length = std::snprintf(field, sizeof field, "%d", int(int16_t(value)));
+    const int number = int(int16_t(value));
+    unsigned magnitude = unsigned(number < 0 ? -number : number);
+    char reversed[5];
+    int digits = 0;
+    do {
+        reversed[digits++] = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    int length = 0;
+    if (number < 0) field[length++] = '-';
+    while (digits > 0) field[length++] = reversed[--digits];
+    field[length] = 0;
     return pad(field, length, width > 6 ? 6 : width, zeroPad);
 }
 
