@@ -4,10 +4,20 @@
 
 #include <soxr.h>
 
+#include <algorithm>
+
 namespace host {
 
-Resampler::Resampler(uint32_t outputRateHz) : outputRateHz_(outputRateHz) {
-    constexpr double ChipRateHz = double(opl2::MasterClockHz) / opl2::ClocksPerSample;
+namespace {
+
+constexpr double ChipRateHz = double(opl2::MasterClockHz) / opl2::ClocksPerSample;
+// Zeros after which the filter holds nothing else: its taps, its transform blocks and the output
+// it may still hold back are all far shorter (165 ms of the chip's samples).
+constexpr size_t SilentHistory = 8192;
+
+}  // namespace
+
+Resampler::Resampler(uint32_t outputRateHz) : outputRateHz_(outputRateHz), outputPerInput_(outputRateHz / ChipRateHz) {
     soxr_io_spec_t io = soxr_io_spec(SOXR_INT16_I, SOXR_FLOAT32_I);
     soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ | SOXR_MINIMUM_PHASE, 0);
     // Flat to 85% of the device's Nyquist frequency (20.4 kHz at 48 kHz) instead of 91%: a
@@ -34,6 +44,19 @@ Resampler::~Resampler() {
 
 size_t Resampler::process(const int16_t* in, size_t count, float* out, size_t capacity) {
     if (!soxr_) return 0;
+    const auto lastSound = std::find_if(std::make_reverse_iterator(in + count), std::make_reverse_iterator(in),
+                                        [](int16_t sample) { return sample != 0; });
+    const size_t trailingZeros = size_t(lastSound - std::make_reverse_iterator(in + count));
+    if (trailingZeros == count && zeroRun_ >= SilentHistory) {
+        zeroRun_ += count;
+        silentOutput_ += double(count) * outputPerInput_;
+        const size_t produced = std::min(size_t(silentOutput_), capacity);
+        silentOutput_ -= double(produced);
+        std::fill(out, out + produced, 0.0f);
+        return produced;
+    }
+    zeroRun_ = trailingZeros == count ? zeroRun_ + count : trailingZeros;
+    silentOutput_ = 0.0;
     size_t produced = 0;
     size_t consumed = 0;
     // soxr may take only part of the input per call; keep going while there is room.

@@ -5,6 +5,10 @@
 // is minimum phase and works on small transform blocks, to keep the delay low: the filter itself
 // delays by a fraction of a millisecond (a linear-phase one of the same quality by several), the
 // block processing by 0 to 2.8 ms, 1.5 on average.
+//
+// Silence costs next to nothing: once the filter has taken far more zeros than it holds (an idle
+// tracker, a pause), a block of zeros gives zeros, so they are counted out at the rates' ratio
+// instead of filtered. The filter's delay stays as it was when sound comes back.
 
 #include <cstddef>
 #include <cstdint>
@@ -34,6 +38,9 @@ public:
 private:
     soxr* soxr_ = nullptr;
     uint32_t outputRateHz_;
+    double outputPerInput_;
+    size_t zeroRun_ = 0;         // zeros at the end of the input so far
+    double silentOutput_ = 0.0;  // output samples owed for zeros counted out, fraction included
     std::string error_;
 };
 

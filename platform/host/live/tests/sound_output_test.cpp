@@ -113,6 +113,47 @@ TEST(Resampler, KeepsPitchLevelAndLength) {
     EXPECT_NEAR(peak, 0.5, 0.01);
 }
 
+// A long silence between two tones is counted out as zeros, not filtered: no sample is lost or
+// gained on the way, and the tone after it comes through as the one before.
+TEST(Resampler, SilenceBetweenTonesKeepsLengthAndSound) {
+    host::Resampler resampler(48'000);
+    ASSERT_TRUE(resampler.ok()) << resampler.error();
+    constexpr size_t Block = 333;
+    std::vector<int16_t> in(Block);
+    std::vector<float> out(Block * 2), all;
+    size_t n = 0;
+    const auto feed = [&](int blocks, bool tone) {
+        for (int block = 0; block < blocks; ++block) {
+            for (size_t i = 0; i < Block; ++i, ++n)
+                in[i] = tone ? int16_t(std::lround(16384 * std::sin(2 * std::numbers::pi * 1000.0 * double(n) / ChipRateHz)))
+                             : int16_t(0);
+            const size_t made = resampler.process(in.data(), Block, out.data(), out.size());
+            all.insert(all.end(), out.begin(), out.begin() + long(made));
+        }
+    };
+    const auto peakAndCrossings = [&](size_t from, size_t to) {
+        size_t crossings = 0;
+        double peak = 0;
+        for (size_t i = from + 1; i < to; ++i) {
+            if (all[i - 1] < 0 && all[i] >= 0) ++crossings;
+            peak = std::max(peak, double(std::fabs(all[i])));
+        }
+        return std::pair{peak, double(crossings) * 48'000 / double(to - from)};
+    };
+    feed(150, true);
+    const size_t firstToneEnd = all.size();
+    feed(450, false);  // 3 s
+    const size_t silenceEnd = all.size();
+    feed(150, true);
+    EXPECT_NEAR(double(all.size()), double(n) * 48'000 / ChipRateHz, 150.0);
+    EXPECT_EQ(peakAndCrossings(firstToneEnd + 1000, silenceEnd).first, 0.0);
+    const auto [peakBefore, rateBefore] = peakAndCrossings(firstToneEnd / 2, firstToneEnd);
+    const auto [peakAfter, rateAfter] = peakAndCrossings(all.size() - firstToneEnd / 2, all.size());
+    EXPECT_NEAR(peakAfter, peakBefore, 0.005);
+    EXPECT_NEAR(rateAfter, rateBefore, 2.0);
+    EXPECT_NEAR(rateAfter, 1000.0, 2.0);
+}
+
 // Counts what SDL's dummy device pulls, buffer by buffer, as it asks.
 struct CountingSource final : host::SampleSource {
     std::atomic<uint64_t> samples{0};
