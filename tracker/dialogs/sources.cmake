@@ -1,4 +1,4 @@
-# The dialogs sources of the tracker library.
+# Help, menu, confirmations and the DOS shell.
 list(APPEND TRACKER_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/dialog_keys.cpp
   ${CMAKE_CURRENT_LIST_DIR}/help_viewer.cpp

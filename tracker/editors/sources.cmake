@@ -1,4 +1,4 @@
-# The editors sources of the tracker library.
+# The pattern editor, and the keys that end every editor.
 list(APPEND TRACKER_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/exit_keys.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pattern_editing.cpp

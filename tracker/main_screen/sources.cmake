@@ -1,4 +1,4 @@
-# The main_screen sources of the tracker library.
+# The areas of the main screen.
 list(APPEND TRACKER_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/main_screen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pattern_view.cpp

@@ -1,2 +1,2 @@
-# The screen sources of the tracker library.
+# The text screen toolkit.
 list(APPEND TRACKER_SOURCES ${CMAKE_CURRENT_LIST_DIR}/toolkit.cpp)

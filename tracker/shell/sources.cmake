@@ -1,3 +1,4 @@
+# Start-up, command line, main loop and global keys, new song, the exit path.
 list(APPEND TRACKER_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/buffers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/command_line.cpp
