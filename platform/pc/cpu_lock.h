@@ -48,4 +48,22 @@ private:
     CpuLock& lock_;
 };
 
+// Lets the CPU go for the current scope when this thread holds it, and takes it back after: for
+// a wait on another thread that may itself be waiting for the CPU.
+class CpuLetGo {
+public:
+    explicit CpuLetGo(CpuLock& lock) : lock_(lock), held_(lock.heldByThisThread()) {
+        if (held_) lock_.release();
+    }
+    ~CpuLetGo() {
+        if (held_) lock_.acquire();
+    }
+    CpuLetGo(const CpuLetGo&) = delete;
+    CpuLetGo& operator=(const CpuLetGo&) = delete;
+
+private:
+    CpuLock& lock_;
+    bool held_;
+};
+
 }  // namespace pc

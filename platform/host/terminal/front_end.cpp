@@ -1,5 +1,6 @@
 #include "platform/host/terminal/front_end.h"
 
+#include "platform/host/stop_at_exit.h"
 #include "platform/host/terminal/screen_snapshot.h"
 #include "platform/host/terminal/terminal_modes.h"
 #include "platform/host/terminal/terminal_restore.h"
@@ -36,52 +37,6 @@ bool numLockOn(const pc::Machine& machine) {
     return (machine.memory.readByte(pc::bda::Segment, pc::bda::KeyboardFlags) & pc::bda::NumLock) != 0;
 }
 
-// The front end that owns the terminal, for exit() from anywhere.
-std::mutex activeMutex;
-TerminalFrontEnd* active = nullptr;
-
-void stopActiveAtExit() {
-    TerminalFrontEnd* frontEnd;
-    {
-        std::lock_guard lock(activeMutex);
-        frontEnd = active;
-    }
-    if (frontEnd) frontEnd->stop();
-}
-
-void setActive(TerminalFrontEnd* frontEnd) {
-    static bool registered = false;
-    std::lock_guard lock(activeMutex);
-    active = frontEnd;
-    if (frontEnd && !registered) {
-        std::atexit(stopActiveAtExit);
-        registered = true;
-    }
-}
-
-void clearActive(TerminalFrontEnd* frontEnd) {
-    std::lock_guard lock(activeMutex);
-    if (active == frontEnd) active = nullptr;
-}
-
-// The thread that holds the CPU lets it go while it waits for the refresh thread, which may be
-// waiting for the CPU itself.
-class CpuLetGo {
-public:
-    explicit CpuLetGo(pc::CpuLock& cpu) : cpu_(cpu), held_(cpu.heldByThisThread()) {
-        if (held_) cpu_.release();
-    }
-    ~CpuLetGo() {
-        if (held_) cpu_.acquire();
-    }
-    CpuLetGo(const CpuLetGo&) = delete;
-    CpuLetGo& operator=(const CpuLetGo&) = delete;
-
-private:
-    pc::CpuLock& cpu_;
-    bool held_;
-};
-
 }  // namespace
 
 TerminalFrontEnd::TerminalFrontEnd(pc::Machine& machine, FrontEndConfig config)
@@ -106,7 +61,7 @@ StartResult TerminalFrontEnd::start() {
         return {false, std::string("the terminal's settings cannot be read: ") + std::strerror(errno)};
 
     installTerminalSignalHandlers();
-    setActive(this);
+    stopAtExit(this, [this] { stop(); });
     takeTerminal();
     startThreads();
     state_ = State::Running;
@@ -122,7 +77,7 @@ void TerminalFrontEnd::stop() {
     }
     state_ = State::Stopped;
     flushProgramOutput();
-    clearActive(this);
+    forgetStopAtExit(this);
 }
 
 void TerminalFrontEnd::suspend() {
@@ -194,7 +149,7 @@ void TerminalFrontEnd::stopThreads() {
         (void)ignored;
     }
     {
-        CpuLetGo letGo(machine_.cpu);
+        pc::CpuLetGo letGo(machine_.cpu);
         if (refresh_.joinable()) refresh_.join();
         if (input_.joinable()) input_.join();
     }

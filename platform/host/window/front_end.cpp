@@ -1,5 +1,6 @@
 #include "platform/host/window/front_end.h"
 
+#include "platform/host/stop_at_exit.h"
 #include "platform/host/terminal/code_page.h"
 #include "platform/host/terminal/screen_snapshot.h"
 #include "platform/host/window/png_file.h"
@@ -31,53 +32,7 @@ constexpr uint64_t KeyWatchMs = 50;
 
 std::atomic<bool> screenshotAsked{false};
 
-// The front end whose window is open, closed by exit() from anywhere: its thread must not run
-// on while the process tears down its statics.
-std::mutex activeMutex;
-WindowFrontEnd* active = nullptr;
-
-void stopActiveAtExit() {
-    WindowFrontEnd* frontEnd;
-    {
-        std::lock_guard lock(activeMutex);
-        frontEnd = active;
-    }
-    if (frontEnd) frontEnd->stop();
-}
-
-void setActive(WindowFrontEnd* frontEnd) {
-    static bool registered = false;
-    std::lock_guard lock(activeMutex);
-    active = frontEnd;
-    if (frontEnd && !registered) {
-        std::atexit(stopActiveAtExit);
-        registered = true;
-    }
-}
-
-void clearActive(WindowFrontEnd* frontEnd) {
-    std::lock_guard lock(activeMutex);
-    if (active == frontEnd) active = nullptr;
-}
 void askScreenshot(int) { screenshotAsked = true; }
-
-// The thread that holds the CPU lets it go while it waits for the window's thread, which may
-// be waiting for the CPU itself.
-class CpuLetGo {
-public:
-    explicit CpuLetGo(pc::CpuLock& cpu) : cpu_(cpu), held_(cpu.heldByThisThread()) {
-        if (held_) cpu_.release();
-    }
-    ~CpuLetGo() {
-        if (held_) cpu_.acquire();
-    }
-    CpuLetGo(const CpuLetGo&) = delete;
-    CpuLetGo& operator=(const CpuLetGo&) = delete;
-
-private:
-    pc::CpuLock& cpu_;
-    bool held_;
-};
 
 // The first character of UTF-8 text; 0 for none.
 char32_t firstCharacter(const char* text) {
@@ -153,7 +108,7 @@ terminal::StartResult WindowFrontEnd::start() {
         if (!config_.screenshotPath.empty()) std::signal(SIGUSR1, SIG_DFL);
         return {false, startError_};
     }
-    setActive(this);
+    stopAtExit(this, [this] { stop(); });
     return {true, {}};
 }
 
@@ -164,11 +119,11 @@ void WindowFrontEnd::stop() {
     wake.type = SDL_USEREVENT;
     SDL_PushEvent(&wake);
     {
-        CpuLetGo letGo(machine_.cpu);
+        pc::CpuLetGo letGo(machine_.cpu);
         if (thread_.joinable()) thread_.join();
     }
     if (!config_.screenshotPath.empty()) std::signal(SIGUSR1, SIG_DFL);
-    clearActive(this);
+    forgetStopAtExit(this);
 }
 
 void WindowFrontEnd::suspend() {
