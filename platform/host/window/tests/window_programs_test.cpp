@@ -207,8 +207,15 @@ TEST_F(WindowProgramsTest, ThePlayerShowsItsScreenTakesKeysAndClosesLikeEsc) {
     // A key by its place: '-' lowers the volume that the status panel shows.
     std::string volume;
     int volumeRow = -1;
-    for (int r = 1; r < 12 && volumeRow < 0; ++r)
-        if (reader.text(r).find("Volume: 64") != std::string::npos) volumeRow = r;
+    for (int i = 0; i < 100 && volumeRow < 0; ++i) {
+        if (i > 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            ASSERT_TRUE(screenshot(*player, picture));
+        }
+        const Reader panel(picture, font16_, 25);
+        for (int r = 1; r < 12 && volumeRow < 0; ++r)
+            if (panel.text(r).find("Volume: 64") != std::string::npos) volumeRow = r;
+    }
     ASSERT_GE(volumeRow, 0) << "no volume on the status panel";
     focus(window);
     key("minus");
@@ -225,10 +232,12 @@ TEST_F(WindowProgramsTest, ThePlayerShowsItsScreenTakesKeysAndClosesLikeEsc) {
         if (!resized) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     ASSERT_TRUE(resized) << picture.width << " x " << picture.height;
+    // The new size may be shown a frame before the picture is painted into it again.
+    std::string title;
+    EXPECT_TRUE(waitForRow(*player, 25, 0, "Quellarion Player version", title)) << title;
+    ASSERT_TRUE(screenshot(*player, picture));
     EXPECT_EQ(picture.at(29, 300), 0x000000u);  // black beside the picture
     EXPECT_EQ(picture.at(60, 59), 0x000000u);   // and above it
-    EXPECT_NE(Reader(picture, font16_, 25).text(0).find("Quellarion Player version"), std::string::npos)
-        << Reader(picture, font16_, 25).text(0);
 
     // Alt+Enter: full screen, the picture twice in its middle.
     key("alt+Return");
@@ -239,9 +248,9 @@ TEST_F(WindowProgramsTest, ThePlayerShowsItsScreenTakesKeysAndClosesLikeEsc) {
         if (!fullScreen) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     ASSERT_TRUE(fullScreen) << picture.width << " x " << picture.height;
+    EXPECT_TRUE(waitForRow(*player, 25, 0, "Quellarion Player version", title)) << title;
+    ASSERT_TRUE(screenshot(*player, picture));
     EXPECT_EQ(picture.at(59, 500), 0x000000u);
-    EXPECT_NE(Reader(picture, font16_, 25).text(0).find("Quellarion Player version"), std::string::npos)
-        << Reader(picture, font16_, 25).text(0);
 
     // The shell key: started without a terminal, the player has none to open it in (the shell
     // reads the end of /dev/null at once), and the window says so.
@@ -259,18 +268,23 @@ TEST_F(WindowProgramsTest, TheTrackerShowsItsFiftyLinesAndItsCloseButtonQuitsWit
     const std::string window = x_->waitForWindow("QUELL");
     ASSERT_FALSE(window.empty()) << tracker->standardError();
 
-    std::string row;
-    ASSERT_TRUE(waitForRow(*tracker, 50, 21, "Select song type:", row)) << row;
+    const int choiceRow = 24;  // row 25 of the screen
+    std::string choices;
+    ASSERT_TRUE(waitForRow(*tracker, 50, choiceRow, "6 Mel.+5 Perc. Channels", choices)) << choices;
+    const int first = int(choices.find("9 Mel.")), second = int(choices.find("6 Mel."));
+    // The prompt's text comes before its highlight: the picture once both are there.
     RgbPicture picture;
-    ASSERT_TRUE(screenshot(*tracker, picture));
+    bool highlighted = false;
+    for (int i = 0; i < 100 && !highlighted; ++i) {
+        ASSERT_TRUE(screenshot(*tracker, picture));
+        highlighted = Reader(picture, font8_, 50).cell(first, choiceRow).attribute() == 0x5D;
+        if (!highlighted) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
     const Reader before(picture, font8_, 50);
+    const std::string row = before.text(21);
+    ASSERT_NE(row.find("Select song type:"), std::string::npos) << row;
     EXPECT_EQ(before.cell(int(row.find("Select")), 21).attribute(), 0x7F);
     EXPECT_NE(before.text(49).find("F1=Help F2=Pattern"), std::string::npos) << before.text(49);
-    const int choiceRow = 24;  // row 25 of the screen
-    const std::string choices = before.text(choiceRow);
-    const int first = int(choices.find("9 Mel.")), second = int(choices.find("6 Mel."));
-    ASSERT_GE(first, 0) << choices;
-    ASSERT_GE(second, 0) << choices;
     const uint8_t chosen = before.cell(first, choiceRow).attribute(), other = before.cell(second, choiceRow).attribute();
     EXPECT_EQ(chosen, 0x5D);
     EXPECT_EQ(other, 0x70);
@@ -289,7 +303,8 @@ TEST_F(WindowProgramsTest, TheTrackerShowsItsFiftyLinesAndItsCloseButtonQuitsWit
 
     // Into the editor, then the close button: the tracker's own quit, F4 and Y.
     key("Return");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::string header;
+    ASSERT_TRUE(waitForRow(*tracker, 50, 2, "BD   SD   TT   TC   HH", header)) << header;
     ASSERT_TRUE(x_->closeWindow(window));
     EXPECT_EQ(tracker->waitForExit(5000), 0) << tracker->standardError();
 }
