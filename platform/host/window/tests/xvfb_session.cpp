@@ -8,10 +8,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
+#include <poll.h>
 #include <spawn.h>
 #include <sstream>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -77,31 +78,31 @@ bool xvfbAvailable(std::string& missing) {
 }
 
 XvfbSession::XvfbSession() {
-    // A display number of our own: the first free one from a number made of our process id.
-    for (int attempt = 0; attempt < 50 && pid_ < 0; ++attempt) {
-        const int number = 200 + (int(getpid()) + attempt * 7) % 600;
-        const std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
-        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-        if (access(lock.c_str(), F_OK) == 0 || access(socket.c_str(), F_OK) == 0) continue;
-        display_ = ":" + std::to_string(number);
-        pid_ = spawn({"Xvfb", display_, "-screen", "0", "1400x1100x24", "-nolisten", "tcp", "-noreset"}, {}, -1, -1);
-        if (pid_ < 0) return;
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        bool up = false;
-        while (!up && std::chrono::steady_clock::now() < until) {
-            int status;
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {  // the number was taken after all
-                pid_ = -1;
-                break;
-            }
-            up = access(socket.c_str(), F_OK) == 0;
-            if (!up) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        if (pid_ > 0 && !up) {
-            endProcess(pid_);
-            pid_ = -1;
-        }
+    // The server takes the first display number no other server holds and, once it accepts
+    // clients, writes that number on its standard output (-displayfd).
+    int pipeFds[2];
+    if (pipe2(pipeFds, O_CLOEXEC) != 0) return;
+    pid_ = spawn({"Xvfb", "-displayfd", "1", "-screen", "0", "1400x1100x24", "-nolisten", "tcp", "-noreset"}, {},
+                 pipeFds[1], -1);
+    close(pipeFds[1]);
+    std::string number;
+    pollfd ready{pipeFds[0], POLLIN, 0};
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (pid_ > 0 && number.find('\n') == std::string::npos) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || poll(&ready, 1, int(left.count())) <= 0) break;
+        char buffer[16];
+        const ssize_t got = read(pipeFds[0], buffer, sizeof buffer);
+        if (got <= 0) break;
+        number.append(buffer, size_t(got));
     }
+    close(pipeFds[0]);
+    if (number.find('\n') == std::string::npos) {
+        endProcess(pid_);
+        pid_ = -1;
+        return;
+    }
+    display_ = ":" + number.substr(0, number.find('\n'));
 }
 
 XvfbSession::~XvfbSession() { endProcess(pid_); }
@@ -154,8 +155,8 @@ bool XvfbSession::closeWindow(const std::string& window) {
 }
 
 Program::Program(const std::vector<std::string>& arguments, const std::vector<std::string>& environment) {
-    char name[] = "/tmp/window-test-stderr-XXXXXX";
-    const int errorFd = mkstemp(name);
+    std::string name = (std::filesystem::temp_directory_path() / "window-test-stderr-XXXXXX").string();
+    const int errorFd = mkstemp(name.data());
     errorFile_ = name;
     pid_ = spawn(arguments, environment, -1, errorFd);
     if (errorFd >= 0) close(errorFd);
