@@ -1,6 +1,7 @@
 #include "player/render/batch.h"
 
 #include "player/render/progress_bar.h"
+#include "player/render/text_capture.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -32,30 +33,6 @@ enum Message : char {
 constexpr size_t MessageHeadBytes = 5;
 constexpr auto ProgressInterval = std::chrono::milliseconds(50);
 constexpr int PollMilliseconds = 100;
-
-// What a stream of text collects in memory.
-class Capture {
-public:
-    Capture() : file_(open_memstream(&data_, &size_)) {}
-    ~Capture() {
-        if (file_) std::fclose(file_);
-        std::free(data_);
-    }
-    Capture(const Capture&) = delete;
-    Capture& operator=(const Capture&) = delete;
-    bool ok() const { return file_ != nullptr; }
-    std::FILE* file() const { return file_; }
-    std::string text() {
-        if (!file_) return {};
-        std::fflush(file_);
-        return std::string(data_, size_);
-    }
-
-private:
-    char* data_ = nullptr;
-    size_t size_ = 0;
-    std::FILE* file_;
-};
 
 struct Outcome {
     bool finished = false;
@@ -94,7 +71,7 @@ bool sendMessage(int descriptor, Message kind, const std::string& payload) {
 // The work of one item in this process, its texts captured.
 Outcome workHere(const BatchWork& work, size_t item, const ProgressReport& progress) {
     Outcome outcome;
-    Capture out, err;
+    TextCapture out, err;
     if (!out.ok() || !err.ok()) {
         outcome.finished = true;
         outcome.err = "quiro: not enough memory\n";

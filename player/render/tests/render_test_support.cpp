@@ -2,6 +2,7 @@
 
 #include "engine/song/pattern.h"
 #include "player/render/long_options.h"
+#include "player/render/text_capture.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -11,32 +12,6 @@
 #include <iterator>
 
 namespace rendertest {
-
-namespace {
-
-// Reads what a memory stream collected.
-class Capture {
-public:
-    Capture() : file_(open_memstream(&data_, &size_)) {}
-    ~Capture() {
-        if (file_) std::fclose(file_);
-        std::free(data_);
-    }
-    Capture(const Capture&) = delete;
-    Capture& operator=(const Capture&) = delete;
-    std::FILE* file() const { return file_; }
-    std::string text() {
-        std::fflush(file_);
-        return std::string(data_, size_);
-    }
-
-private:
-    char* data_ = nullptr;
-    size_t size_ = 0;
-    std::FILE* file_;
-};
-
-}  // namespace
 
 std::vector<Cell> chord(int tracks, int pattern) {
     std::vector<Cell> cells;
@@ -80,7 +55,7 @@ RunResult RenderTest::run(const std::vector<std::string>& arguments) {
     std::vector<char*> argv;
     for (std::string& text : texts) argv.push_back(text.data());
     argv.push_back(nullptr);
-    Capture out, err;
+    render::TextCapture out, err;
     RunResult result;
     result.exitCode = render::runLongOptions(int(texts.size()), argv.data(), result.handled,
                                              render::ToolOutput{out.file(), err.file(), false});
