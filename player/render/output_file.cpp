@@ -165,37 +165,38 @@ bool OutputFile::createNamed(const std::string& directory, std::string& error) {
     return true;
 }
 
-bool OutputFile::write(const void* bytes, size_t count, std::string& error) {
+namespace {
+
+// Writes all `count` bytes through `writeSome` (a write or a pwrite of what is left, `done`
+// bytes into it); false with `error` on a failure or a short write.
+template <typename WriteSome>
+bool writeFully(const void* bytes, size_t count, std::string& error, WriteSome writeSome) {
     const auto* next = static_cast<const char*>(bytes);
-    while (count > 0) {
-        const ssize_t done = ::write(descriptor_, next, count);
-        if (done < 0 && errno == EINTR) continue;
-        if (done <= 0) {
-            if (done == 0) errno = ENOSPC;
+    size_t done = 0;
+    while (done < count) {
+        const ssize_t written = writeSome(next + done, count - done, done);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) {
+            if (written == 0) errno = ENOSPC;
             error = systemError("cannot write");
             return false;
         }
-        next += done;
-        count -= size_t(done);
+        done += size_t(written);
     }
     return true;
 }
 
+}  // namespace
+
+bool OutputFile::write(const void* bytes, size_t count, std::string& error) {
+    return writeFully(bytes, count, error,
+                      [&](const char* from, size_t left, size_t) { return ::write(descriptor_, from, left); });
+}
+
 bool OutputFile::writeAt(uint64_t offset, const void* bytes, size_t count, std::string& error) {
-    const auto* next = static_cast<const char*>(bytes);
-    while (count > 0) {
-        const ssize_t done = ::pwrite(descriptor_, next, count, off_t(offset));
-        if (done < 0 && errno == EINTR) continue;
-        if (done <= 0) {
-            if (done == 0) errno = ENOSPC;
-            error = systemError("cannot write");
-            return false;
-        }
-        next += done;
-        offset += uint64_t(done);
-        count -= size_t(done);
-    }
-    return true;
+    return writeFully(bytes, count, error, [&](const char* from, size_t left, size_t done) {
+        return ::pwrite(descriptor_, from, left, off_t(offset + done));
+    });
 }
 
 // The unnamed file linked in under its name. A name that is taken already is replaced in one
