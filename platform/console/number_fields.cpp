@@ -46,4 +46,11 @@ int formatDecimalField(char (&field)[NumberFieldSize], int value, int width, boo
     return pad(field, length, width > 6 ? 6 : width, zeroPad);
 }
 
+int hexDigitValue(int character) {
+    if (character >= '0' && character <= '9') return character - '0';
+    if (character >= 'A' && character <= 'F') return character - 'A' + 10;
+    if (character >= 'a' && character <= 'f') return character - 'a' + 10;
+    return -1;
+}
+
 }  // namespace console

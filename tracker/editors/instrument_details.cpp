@@ -2,6 +2,7 @@
 
 #include "tracker/editors/instrument_details.h"
 
+#include "platform/console/number_fields.h"
 #include "tracker/editors/instrument_editor.h"
 #include "tracker/screen/toolkit.h"
 #include "tracker/shell/tracker_state.h"
@@ -101,17 +102,10 @@ std::span<const DetailField> fieldsOf(DetailGroup group) {
     return {};
 }
 
-int digitValue(uint8_t ascii) {
-    if (ascii >= '0' && ascii <= '9') return ascii - '0';
-    if (ascii >= 'a' && ascii <= 'f') return ascii - 'a' + 10;
-    if (ascii >= 'A' && ascii <= 'F') return ascii - 'A' + 10;
-    return -1;
-}
-
 // The field's value for a key, or -1 when it does not take the key.
 int valueOfKey(const DetailField& field, uint8_t ascii) {
     if (field.entry == Entry::Digit) {
-        const int digit = digitValue(ascii);
+        const int digit = console::hexDigitValue(ascii);
         return digit <= field.highest ? digit : -1;
     }
     const bool yes = ascii == 'Y' || ascii == 'y';

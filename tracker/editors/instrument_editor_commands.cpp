@@ -3,6 +3,8 @@
 
 #include "tracker/editors/instrument_editor.h"
 
+#include "platform/console/number_fields.h"
+#include "tracker/editors/two_digit_cursor.h"
 #include "tracker/shell/tracker_state.h"
 
 #include <algorithm>
@@ -70,24 +72,6 @@ void rowUp() {
     }
 }
 
-void digitLeft() {
-    if (editor.instrumentDigit == 1) {
-        editor.instrumentDigit = 0;
-        return;
-    }
-    editor.instrumentDigit = 1;
-    rowUp();
-}
-
-void digitRight() {
-    if (editor.instrumentDigit == 0) {
-        editor.instrumentDigit = 1;
-        return;
-    }
-    editor.instrumentDigit = 0;
-    rowDown();
-}
-
 void firstRow() {
     editor.instrumentRow = 0;
     editor.instrumentDigit = 0;
@@ -134,13 +118,6 @@ void pasteInstrument() {
     markInstrumentChanged();
 }
 
-int hexDigit(uint8_t ascii) {
-    if (ascii >= '0' && ascii <= '9') return ascii - '0';
-    if (ascii >= 'a' && ascii <= 'f') return ascii - 'a' + 10;
-    if (ascii >= 'A' && ascii <= 'F') return ascii - 'A' + 10;
-    return -1;
-}
-
 }  // namespace
 
 InstrumentKind currentInstrumentKind() { return trackInstrumentKind(percussiveSong(), editor.cursorTrack); }
@@ -164,8 +141,8 @@ void instrumentCommand(uint8_t ascii, uint8_t scan) {
     switch (scan) {
         case UpScan: rowUp(); break;
         case DownScan: rowDown(); break;
-        case LeftScan: digitLeft(); break;
-        case RightScan: digitRight(); break;
+        case LeftScan: digitLeft(editor.instrumentDigit, &rowUp); break;
+        case RightScan: digitRight(editor.instrumentDigit, &rowDown); break;
         case HomeScan: firstRow(); break;
         case EndScan:
             editor.instrumentRow = static_cast<uint16_t>(lastInstrumentRow(currentInstrumentKind()));
@@ -181,7 +158,7 @@ void instrumentCommand(uint8_t ascii, uint8_t scan) {
 }
 
 bool enterInstrumentDigit(uint8_t ascii) {
-    const int digit = hexDigit(ascii);
+    const int digit = console::hexDigitValue(ascii);
     const int byteIndex = instrumentRowByte(currentInstrumentKind(), editor.instrumentRow);
     uint8_t* record = currentInstrumentRecord();
     if (digit < 0 || byteIndex < 0 || !record) return false;
@@ -190,7 +167,7 @@ bool enterInstrumentDigit(uint8_t ascii) {
         byte = static_cast<uint8_t>((byte & 0x0F) | digit << 4);
     else
         byte = static_cast<uint8_t>((byte & 0xF0) | digit);
-    digitRight();
+    digitRight(editor.instrumentDigit, &rowDown);
     markInstrumentChanged();
     return true;
 }

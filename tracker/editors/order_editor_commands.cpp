@@ -3,6 +3,8 @@
 
 #include "tracker/editors/order_editor.h"
 
+#include "platform/console/number_fields.h"
+#include "tracker/editors/two_digit_cursor.h"
 #include "tracker/shell/tracker_state.h"
 
 #include <algorithm>
@@ -37,24 +39,6 @@ void orderDown() {
     if (editor.cursorOrder >= LastOrder) return;
     ++editor.cursorOrder;
     if (editor.orderViewRow < LastViewRow) ++editor.orderViewRow;
-}
-
-void digitLeft() {
-    if (editor.orderDigit == 1) {
-        editor.orderDigit = 0;
-        return;
-    }
-    editor.orderDigit = 1;
-    orderUp();
-}
-
-void digitRight() {
-    if (editor.orderDigit == 0) {
-        editor.orderDigit = 1;
-        return;
-    }
-    editor.orderDigit = 0;
-    orderDown();
 }
 
 void firstOrder() {
@@ -104,13 +88,6 @@ void deleteOrder() {
 // 0x40..0x7F name patterns beyond the 64 slots (the engine ends the list there).
 bool namesMissingPattern(uint8_t entry) { return entry >= MaxPatterns && !(entry & 0x80); }
 
-int hexDigit(uint8_t ascii) {
-    if (ascii >= '0' && ascii <= '9') return ascii - '0';
-    if (ascii >= 'a' && ascii <= 'f') return ascii - 'a' + 10;
-    if (ascii >= 'A' && ascii <= 'F') return ascii - 'A' + 10;
-    return -1;
-}
-
 }  // namespace
 
 void setOrderEntry(int index, uint8_t value) {
@@ -130,8 +107,8 @@ void orderCommand(uint8_t scan) {
     switch (scan) {
         case UpScan: orderUp(); break;
         case DownScan: orderDown(); break;
-        case LeftScan: digitLeft(); break;
-        case RightScan: digitRight(); break;
+        case LeftScan: digitLeft(editor.orderDigit, &orderUp); break;
+        case RightScan: digitRight(editor.orderDigit, &orderDown); break;
         case PageUpScan: pageUp(); break;
         case PageDownScan: pageDown(); break;
         case HomeScan: firstOrder(); break;
@@ -143,7 +120,7 @@ void orderCommand(uint8_t scan) {
 }
 
 bool enterOrderDigit(uint8_t ascii) {
-    const int digit = hexDigit(ascii);
+    const int digit = console::hexDigitValue(ascii);
     if (digit < 0) return false;
     const int cursor = editor.cursorOrder;
     const uint8_t entry = headerCopy.orders[size_t(cursor)];

@@ -2,6 +2,8 @@
 
 #include "tracker/editors/pattern_editing.h"
 
+#include "platform/console/number_fields.h"
+
 #include <array>
 #include <cstring>
 
@@ -226,10 +228,9 @@ bool enterNote(EditorState& state, SongFields& fields, uint8_t* pattern, const P
 }
 
 int hexDigit(uint8_t ascii, uint8_t scan) {
-    if (scan >= FirstGreyScan) return -1;
-    if (ascii >= '0' && ascii <= '9') return ascii - '0';
-    if (ascii >= 'A' && ascii <= 'F') return ascii - 'A' + 10;
-    return -1;
+    // Capitals only: the editor's loop has made small letters capitals.
+    if (scan >= FirstGreyScan || (ascii >= 'a' && ascii <= 'z')) return -1;
+    return console::hexDigitValue(ascii);
 }
 
 bool enterDigit(EditorState& state, SongFields& fields, uint8_t* pattern, int digit) {

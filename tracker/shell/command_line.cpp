@@ -1,6 +1,7 @@
 #include "tracker/shell/command_line.h"
 
 #include "engine/song/song.h"
+#include "platform/console/number_fields.h"
 
 #include <cstring>
 
@@ -11,13 +12,6 @@ namespace {
 bool isSwitch(const char* argument) { return argument && (argument[0] == '/' || argument[0] == '-'); }
 
 char lowerCase(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
 
 // Code page 865's small and capital Danish and Norwegian letters.
 struct CasePair {
@@ -48,7 +42,7 @@ bool parseHex(const char* text, uint16_t& value) {
     if (!text || !*text) return false;
     uint32_t result = 0;
     for (const char* p = text; *p; ++p) {
-        const int digit = hexDigit(*p);
+        const int digit = console::hexDigitValue(uint8_t(*p));
         if (digit < 0) return false;
         result = result * 16 + uint32_t(digit);
         if (result > 0xFFFF) return false;
