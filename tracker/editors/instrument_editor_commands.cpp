@@ -162,11 +162,7 @@ bool enterInstrumentDigit(uint8_t ascii) {
     const int byteIndex = instrumentRowByte(currentInstrumentKind(), editor.instrumentRow);
     uint8_t* record = currentInstrumentRecord();
     if (digit < 0 || byteIndex < 0 || !record) return false;
-    uint8_t& byte = record[byteIndex];
-    if (editor.instrumentDigit == 0)
-        byte = static_cast<uint8_t>((byte & 0x0F) | digit << 4);
-    else
-        byte = static_cast<uint8_t>((byte & 0xF0) | digit);
+    record[byteIndex] = withDigit(record[byteIndex], editor.instrumentDigit, digit);
     digitRight(editor.instrumentDigit, &rowDown);
     markInstrumentChanged();
     return true;

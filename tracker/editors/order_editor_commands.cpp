@@ -124,16 +124,10 @@ bool enterOrderDigit(uint8_t ascii) {
     if (digit < 0) return false;
     const int cursor = editor.cursorOrder;
     const uint8_t entry = headerCopy.orders[size_t(cursor)];
-    const bool high = editor.orderDigit == 0;
-    const auto value = static_cast<uint8_t>(high ? (entry & 0x0F) | digit << 4 : (entry & 0xF0) | digit);
+    const uint8_t value = withDigit(entry, editor.orderDigit, digit);
     if (namesMissingPattern(value)) return false;
     setOrderEntry(cursor, value);
-    if (high) {
-        editor.orderDigit = 1;
-    } else {
-        editor.orderDigit = 0;
-        orderDown();
-    }
+    digitRight(editor.orderDigit, &orderDown);
     editor.songSaved = 0;
     return true;
 }
