@@ -2,6 +2,9 @@
 //
 //   opl2-play [options] FILE.oplog     plays a register log (format version 2) at its timing
 //   opl2-play [options] --tone [SEC]   plays a 440 Hz test tone for SEC seconds (default 2)
+//   opl2-play [options] --silence [SEC] runs the live clock and the device for SEC seconds with
+//                                      nothing to play (default 60): what the sound path costs
+//                                      before any music, for scripts/live-cost.sh
 //   opl2-play [options] --latency [N]  measures, N times (default 20), how long a key-on that
 //                                      the program writes when a key comes takes to reach
 //                                      the device
@@ -34,6 +37,7 @@ namespace {
 constexpr const char* Usage =
     "usage: opl2-play [OPTIONS] FILE.oplog      play a register log (format version 2)\n"
     "       opl2-play [OPTIONS] --tone [SECONDS]  play a 440 Hz test tone (default 2 s)\n"
+    "       opl2-play [OPTIONS] --silence [SEC]   run the device with nothing to play (default 60 s)\n"
     "       opl2-play [OPTIONS] --latency [N]     measure write-to-sound latency N times\n"
     "options: --driver NAME     SDL audio driver (pulseaudio, pipewire, alsa, dummy, disk...)\n"
     "         --buffer FRAMES   device buffer to ask for, a power of two (default 512)\n"
@@ -94,10 +98,10 @@ int playLog(host::LiveClock& live, pc::Machine& machine, const char* path) {
     return 0;
 }
 
-int playTone(host::LiveClock& live, double seconds) {
+int playTone(host::LiveClock& live, double seconds, bool sounding) {
     live.start();
     setUpTone();
-    keyOn();
+    if (sounding) keyOn();
     sleepFor(pc::Ticks(seconds * double(pc::CrystalHz)));
     keyOff();
     sleepFor(pc::ticksFromMilliseconds(200));
@@ -225,7 +229,7 @@ int main(int argc, char** argv) {
     std::string driver;
     uint16_t buffer = host::SdlOutputConfig{}.bufferFrames;
     bool silent = false;
-    enum class Mode { Log, Tone, Latency } mode = Mode::Log;
+    enum class Mode { Log, Tone, Silence, Latency } mode = Mode::Log;
     const char* path = nullptr;
     double seconds = 2.0;
     int trials = 20;
@@ -241,6 +245,9 @@ int main(int argc, char** argv) {
         } else if (arg == "--tone") {
             mode = Mode::Tone;
             if (hasValue) seconds = std::atof(argv[++i]);
+        } else if (arg == "--silence") {
+            mode = Mode::Silence;
+            seconds = hasValue ? std::atof(argv[++i]) : 60.0;
         } else if (arg == "--latency") {
             mode = Mode::Latency;
             if (hasValue) trials = std::max(1, std::atoi(argv[++i]));
@@ -273,7 +280,9 @@ int main(int argc, char** argv) {
     case Mode::Log:
         return playLog(live, machine, path);
     case Mode::Tone:
-        return playTone(live, seconds);
+        return playTone(live, seconds, true);
+    case Mode::Silence:
+        return playTone(live, seconds, false);
     case Mode::Latency:
         return measureLatency(live, machine, config.device, trials);
     }
