@@ -10,10 +10,26 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 namespace bios::testing {
+
+using Keys = std::vector<KeyCode>;
+
+// The keys as the BIOS stores them (scan code << 8 | character), "1E61 2004 ", for comparing
+// with a readable message.
+inline std::string hexKeys(const Keys& keys) {
+    std::string s;
+    for (KeyCode key : keys) {
+        char text[8];
+        std::snprintf(text, sizeof text, "%04X ", key);
+        s += text;
+    }
+    return s;
+}
 
 struct BootedMachine {
     BootedMachine() : scope(machine) { boot(machine); }
@@ -31,8 +47,8 @@ struct BootedMachine {
     void release(pc::PcKey key) { sendKey(key, false); }
 
     // Takes every key out of the buffer.
-    std::vector<KeyCode> takeKeys() {
-        std::vector<KeyCode> keys;
+    Keys takeKeys() {
+        Keys keys;
         while (auto key = nextKey(bda, true)) keys.push_back(*key);
         return keys;
     }

@@ -7,7 +7,7 @@ namespace {
 using namespace pc::bda;
 using bios::KeyCode;
 using pc::PcKey;
-using Keys = std::vector<KeyCode>;
+using bios::testing::Keys;
 using KeyboardTest = bios::testing::BiosMachine;
 
 TEST_F(KeyboardTest, KeysGoInAtTheTailAndTheInterruptIsAcknowledged) {

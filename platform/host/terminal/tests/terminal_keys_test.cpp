@@ -22,15 +22,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 namespace host::terminal {
 namespace {
 
-using bios::KeyCode;
-using Keys = std::vector<KeyCode>;
+using bios::testing::hexKeys;
+using bios::testing::Keys;
 
 enum class Profile { Xterm, Kitty, Linux };
 
@@ -63,19 +62,9 @@ Keys typed(const std::string& bytes, Profile profile) {
     return pc.takeKeys();
 }
 
-std::string hex(const Keys& keys) {
-    std::string s;
-    for (KeyCode key : keys) {
-        char text[8];
-        std::snprintf(text, sizeof text, "%04X ", key);
-        s += text;
-    }
-    return s;
-}
-
 void check(const std::vector<Row>& rows) {
     for (const Row& row : rows)
-        EXPECT_EQ(hex(typed(row.bytes, row.profile)), hex(row.stored)) << row.key << " in " << row.seenIn;
+        EXPECT_EQ(hexKeys(typed(row.bytes, row.profile)), hexKeys(row.stored)) << row.key << " in " << row.seenIn;
 }
 
 const Profile K = Profile::Kitty, L = Profile::Linux;

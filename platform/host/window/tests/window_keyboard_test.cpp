@@ -11,15 +11,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 namespace host::window {
 namespace {
 
-using bios::KeyCode;
-using Keys = std::vector<KeyCode>;
+using bios::testing::hexKeys;
+using bios::testing::Keys;
 
 struct Press {
     SDL_Scancode scancode;
@@ -34,16 +33,6 @@ struct Row {
     Press press;
     Keys stored;
 };
-
-std::string hex(const Keys& keys) {
-    std::string s;
-    for (KeyCode key : keys) {
-        char text[8];
-        std::snprintf(text, sizeof text, "%04X ", key);
-        s += text;
-    }
-    return s;
-}
 
 void deliver(bios::testing::BootedMachine& pc, const std::vector<Stroke>& strokes) {
     for (const Stroke& stroke : strokes)
@@ -109,7 +98,7 @@ TEST(WindowKeyboard, KeysReachTheBiosAsThePcKeyAtTheirPlace) {
         {"Nordic", "AltGr+2 (at sign)", {RightAlt}, {SDL_SCANCODE_2, '@', '2'}, {0x0340}},
         {"Nordic", "section sign beside 1", {}, {SDL_SCANCODE_GRAVE, U'§', U'§'}, {0x2960}},
     };
-    for (const Row& row : rows) EXPECT_EQ(hex(typed(row)), hex(row.stored)) << row.key << " on the " << row.layout << " layout";
+    for (const Row& row : rows) EXPECT_EQ(hexKeys(typed(row)), hexKeys(row.stored)) << row.key << " on the " << row.layout << " layout";
 }
 
 TEST(WindowKeyboard, CtrlWithPauseIsBreakAndPauseSendsNoBreakCode) {
@@ -166,7 +155,7 @@ TEST(WindowKeyboard, ACharacterOfAltGrRepeatsAsAWholeStroke) {
     keyboard.keyUp(SDL_SCANCODE_Q, strokes);
     keyboard.keyUp(SDL_SCANCODE_RALT, strokes);
     deliver(pc, strokes);
-    EXPECT_EQ(hex(pc.takeKeys()), hex({0x0340, 0x0340, 0x0340}));
+    EXPECT_EQ(hexKeys(pc.takeKeys()), hexKeys({0x0340, 0x0340, 0x0340}));
 }
 
 TEST(WindowKeyboard, LettingGoOfEverythingReleasesTheKeysAndModifiersStillDown) {
