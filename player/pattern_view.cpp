@@ -2,6 +2,7 @@
 // played on row 19), and note names.
 
 #include "player/player_display.h"
+#include "engine/song/pattern.h"
 #include "player/player_state.h"
 #include "player/screen_output.h"
 
@@ -17,7 +18,6 @@ constexpr uint8_t LineAttribute = 0x07;
 constexpr uint8_t SeparatorAttribute = 0x11;
 constexpr uint8_t OutsideAttribute = 0x00;
 
-constexpr const char* NoteNames[12] = {"C-", "C#", "D-", "D#", "E-", "F-", "F#", "G-", "G#", "A-", "A#", "B-"};
 
 // The field widths of one row: line number, the melodic entries (note, space, effect and
 // parameter), the percussion entries (hit, effect and parameter), the line number in hex.

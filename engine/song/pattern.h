@@ -39,6 +39,11 @@ static_assert(sizeof(TrackEntry) == 3);
 
 inline constexpr uint8_t ReleaseNote = 0xD0;
 
+// The names of notes 1..12 as patterns show them (the index is the note less one), each
+// followed by its octave digit: "C-4", "F#2".
+inline constexpr const char* NoteNames[12] = {"C-", "C#", "D-", "D#", "E-", "F-",
+                                              "F#", "G-", "G#", "A-", "A#", "B-"};
+
 // One entry of a percussion track: bit 4 of the first byte is the hit ("*"), bits 0..3 the effect
 // digit, bits 5..7 zero; then the parameter.
 struct PercussionEntry {

@@ -3,7 +3,7 @@
 #include "engine/song/pattern.h"
 #include "tools/songc/source_words.h"
 
-#include <array>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -12,10 +12,6 @@ constexpr uint8_t SetInstrument = 0x9;
 
 bool isNone(std::string_view text) { return text == "---" || text == "..."; }
 
-// Note names as the tracker shows them: the letter and '-' or '#'; the index is the note 1..12
-// less one.
-constexpr std::array<std::string_view, 12> NoteNames{"C-", "C#", "D-", "D#", "E-", "F-",
-                                                     "F#", "G-", "G#", "A-", "A#", "B-"};
 
 // The note byte of a melodic cell's first field, or false.
 bool parseNote(std::string_view text, uint8_t& note) {
@@ -30,7 +26,7 @@ bool parseNote(std::string_view text, uint8_t& note) {
     if (text.size() != 3 || text[2] < '0' || text[2] > '7') return false;
     std::string name{text.substr(0, 2)};
     if (name[0] >= 'a' && name[0] <= 'g') name[0] = static_cast<char>(name[0] - 'a' + 'A');
-    for (size_t i = 0; i < NoteNames.size(); ++i) {
+    for (size_t i = 0; i < std::size(NoteNames); ++i) {
         if (name == NoteNames[i]) {
             note = static_cast<uint8_t>((i + 1) << 4 | (text[2] - '0'));
             return true;

@@ -33,7 +33,6 @@ constexpr uint8_t CurrentLineAttribute = 0x7F;
 constexpr uint8_t SeparatorAttribute = 0x17;
 
 constexpr int ReleaseNibble = 13;
-constexpr const char* NoteNames[12] = {"C-", "C#", "D-", "D#", "E-", "F-", "F#", "G-", "G#", "A-", "A#", "B-"};
 
 // What a pattern without a block shows: empty entries.
 const uint8_t EmptyPattern[MaxPatternBytes] = {};
