@@ -34,7 +34,7 @@ enum class Answer { Yes, No, Cancel };
 Answer askYesNo(bool escapeCancels) {
     for (;;) {
         uint8_t ascii = 0, scan = 0;
-        if (!nextDialogKey(ascii, scan)) return escapeCancels ? Answer::Cancel : Answer::No;
+        if (!nextKey(ascii, scan)) return escapeCancels ? Answer::Cancel : Answer::No;
         if (ascii == 'Y' || ascii == 'y') return Answer::Yes;
         if (ascii == 'N' || ascii == 'n') return Answer::No;
         if (escapeCancels && ascii == EscapeCharacter) return Answer::Cancel;

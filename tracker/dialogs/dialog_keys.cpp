@@ -6,14 +6,6 @@
 
 namespace tracker {
 
-bool nextDialogKey(uint8_t& ascii, uint8_t& scan) {
-    if (!pc::hasMachine()) return false;
-    waitForKey();
-    if (!KeyBuffer::hasKey()) return false;  // no keyboard at all
-    readKey(ascii, scan);
-    return true;
-}
-
 void dropWaitingKeys() {
     if (pc::hasMachine()) KeyBuffer::flushKeys();
 }

@@ -1,14 +1,10 @@
 #pragma once
-// What the dialogs share: waiting for one key, dropping the keys that wait, and a text on a
-// window's frame.
+// What the dialogs share: dropping the keys that wait, and a text on a window's frame.
 
 #include <cstdint>
 
 namespace tracker {
 
-// Waits for a key (taking interrupts meanwhile) and takes it; false when no key can ever come
-// (no machine).
-bool nextDialogKey(uint8_t& ascii, uint8_t& scan);
 // The keys waiting in the BIOS buffer, read and dropped.
 void dropWaitingKeys();
 // `text` at (x, y) with the open window's bounds lifted to the full screen for it (a title on

@@ -63,7 +63,7 @@ void writeAt(int x, int y, uint8_t attribute, const char* text) {
 
 void waitForOneKeyAndDrain() {
     uint8_t ascii, scan;
-    nextDialogKey(ascii, scan);
+    nextKey(ascii, scan);
     dropWaitingKeys();
 }
 
@@ -83,7 +83,7 @@ void showVersionWarning() {
     for (size_t line = 0; line < std::size(VersionWarning); ++line)
         writeAt(14, 10 + int(line), MessageAttribute, VersionWarning[line]);
     uint8_t ascii, scan;
-    nextDialogKey(ascii, scan);
+    nextKey(ascii, scan);
     closeWindow();
     dropWaitingKeys();
 }
@@ -114,7 +114,7 @@ bool askOverwrite() {
     bool answer = false;
     uint8_t ascii = 0, scan = 0;
     // Without a keyboard there is no answer: the file is left alone.
-    while (nextDialogKey(ascii, scan)) {
+    while (nextKey(ascii, scan)) {
         if (ascii == 'y' || ascii == 'Y') {
             answer = true;
             break;

@@ -250,7 +250,7 @@ void showHelp() {
         uint8_t ascii = 0, scan = 0;
         bool turned = false;
         while (!turned) {
-            if (!nextDialogKey(ascii, scan)) {
+            if (!nextKey(ascii, scan)) {
                 ascii = EscapeCharacter;
                 scan = 0;
             }

@@ -62,7 +62,7 @@ int showMenu() {
         const int row = WindowTop + selected;
         setAttributes(EntryColumn, row, HighlightCells, HighlightAttribute);
         uint8_t ascii = 0, scan = 0;
-        const bool got = nextDialogKey(ascii, scan);
+        const bool got = nextKey(ascii, scan);
         setAttributes(EntryColumn, row, HighlightCells, EntryAttribute);
         if (!got || scan == EscapeScan) {
             closeWindow();

@@ -7,7 +7,6 @@
 #include "tracker/main_screen/main_screen.h"
 #include "tracker/screen/toolkit.h"
 #include "platform/console/output.h"
-#include "platform/pc/cpu.h"
 
 namespace tracker {
 
@@ -32,11 +31,9 @@ int editInstrumentDetails(uint8_t* byte, int row) {
         console::moveCursor(column, cursorRow);
 
         // Without a machine no key can ever come (0: no key for the main loop).
-        if (!pc::hasMachine()) return 0;
-        waitForKey();
         uint8_t ascii = 0;
         uint8_t scan = 0;
-        readKey(ascii, scan);
+        if (!nextKey(ascii, scan)) return 0;
 
         if (isEditorExitKey(ascii, scan)) return scan;
         if (scan == LeaveScan) return 0;

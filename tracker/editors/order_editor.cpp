@@ -9,7 +9,6 @@
 #include "tracker/screen/toolkit.h"
 #include "tracker/shell/tracker_state.h"
 #include "platform/console/output.h"
-#include "platform/pc/cpu.h"
 
 namespace tracker {
 
@@ -21,11 +20,9 @@ int runOrderEditor() {
         console::moveCursor(OrderEntryColumn + editor.orderDigit, OrderBoxFirstRow + editor.orderViewRow);
 
         // Without a machine no key can ever come (0: no key for the main loop).
-        if (!pc::hasMachine()) return 0;
-        waitForKey();
         uint8_t ascii = 0;
         uint8_t scan = 0;
-        readKey(ascii, scan);
+        if (!nextKey(ascii, scan)) return 0;
 
         orderCommand(scan);
         if (isEditorExitKey(ascii, scan)) return scan;

@@ -4,7 +4,6 @@
 #include "tracker/editors/pattern_editor.h"
 
 #include "platform/console/output.h"
-#include "platform/pc/cpu.h"
 #include "tracker/editors/pattern_commands.h"
 #include "tracker/editors/pattern_editing.h"
 #include "tracker/main_screen/main_screen.h"
@@ -49,11 +48,9 @@ int runPatternEditor() {
         setTextPosition(x, CursorRow);
 
         // Without a machine no key can ever come (0: no key for the main loop).
-        if (!pc::hasMachine()) return 0;
-        waitForKey();
         uint8_t ascii = 0;
         uint8_t scan = 0;
-        readKey(ascii, scan);
+        if (!nextKey(ascii, scan)) return 0;
 
         const PatternKeyResult result = handlePatternKey(ascii, scan);
         if (result.exits) return scan;

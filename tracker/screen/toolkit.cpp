@@ -314,4 +314,12 @@ void waitForKey() {
     while (!KeyBuffer::hasKey()) pc::waitPoint(pc::WaitReason::KeyInput);
 }
 
+bool nextKey(uint8_t& ascii, uint8_t& scan) {
+    if (!pc::hasMachine()) return false;
+    waitForKey();
+    if (!KeyBuffer::hasKey()) return false;  // no keyboard at all
+    readKey(ascii, scan);
+    return true;
+}
+
 }  // namespace tracker

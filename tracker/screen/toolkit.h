@@ -68,5 +68,7 @@ void readKey(uint8_t& ascii, uint8_t& scan);
 // Waits until a key is in the BIOS keyboard buffer, taking interrupts meanwhile; the key stays
 // there for readKey. (Returns at once when there is no keyboard at all.)
 void waitForKey();
+// Waits for a key and takes it through readKey; false when no key can ever come (no machine).
+bool nextKey(uint8_t& ascii, uint8_t& scan);
 
 }  // namespace tracker

@@ -1,6 +1,5 @@
 #include "tracker/shell/title_screen.h"
 
-#include "platform/pc/cpu.h"
 #include "tracker/screen/toolkit.h"
 #include "tracker/shell/tracker_state.h"
 
@@ -40,10 +39,8 @@ void runSongTypePrompt() {
     headerCopy.songMode = SongMode::Melodic;
     highlight(ChosenAttribute);
     for (;;) {
-        waitForKey();
-        if (!pc::hasMachine()) break;
         uint8_t ascii = 0, scan = 0;
-        readKey(ascii, scan);
+        if (!nextKey(ascii, scan)) break;
         if (scan == EnterScan) break;
         if (scan == LeftScan || scan == RightScan) {
             highlight(ChoicesAttribute);
